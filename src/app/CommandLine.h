@@ -1,0 +1,27 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// The program's flags.
+struct CommandLine {
+    bool headless = false;
+    float seconds = -1;  // stop after this much game time (headless or windowed)
+    int races = 0;
+    std::optional<unsigned long long> seed;
+    bool autoplay = false;
+    std::string dataDir;
+    std::string screenshot;
+    float screenshotAt = 0;
+    int windowWidth = 1280, windowHeight = 720;
+    bool tester = false;
+    bool verbose = false;
+    std::string level;    // a level or fixture file to run alone
+    std::string trace;    // CSV trace of the player's racer
+    std::vector<float> taps;
+    int benchFrames = 0;
+    std::string error;    // set when the flags could not be read
+
+    static CommandLine Parse(int argc, char** argv);
+    static std::string Usage();
+};

@@ -1,0 +1,464 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/core/EngineState.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace detail {
+EngineState& State() {
+    static EngineState s;
+    return s;
+}
+void RemoveRoot(Object* o) {
+    auto& r = State().roots;
+    r.erase(std::remove(r.begin(), r.end(), o), r.end());
+}
+void AddRoot(Object* o, int index) {
+    auto& r = State().roots;
+    if (std::find(r.begin(), r.end(), o) != r.end()) return;
+    if (index < 0 || index >= static_cast<int>(r.size()))
+        r.push_back(o);
+    else
+        r.insert(r.begin() + index, o);
+}
+}  // namespace detail
+
+using detail::State;
+
+namespace {
+struct System {
+    int id;
+    Phase phase;
+    std::function<void(float)> fn;
+};
+std::vector<System> systems;
+int nextSystemId = 1;
+std::vector<std::string> scenePaths;
+int pendingScene = -1;
+int loadedScene = -1;
+struct TimedDestroy {
+    Handle<Object> obj;
+    float at;
+};
+std::vector<TimedDestroy> timedDestroys;
+float fixedAccumulator = 0;
+std::vector<std::function<void()>> resetHooks;
+
+void RunSystems(Phase p, float dt) {
+    // Systems may be added while running; iterate by index over a fixed count.
+    size_t n = systems.size();
+    for (size_t i = 0; i < n && i < systems.size(); ++i)
+        if (systems[i].phase == p) systems[i].fn(dt);
+}
+
+
+template <class F>
+void ForEachInTree(Object* o, F&& f) {
+    f(o);
+    for (size_t i = 0; i < o->Children().size(); ++i) ForEachInTree(o->Children()[i], f);
+}
+
+}  // namespace
+
+bool Engine::Runnable(Component* c) { return c && c->started && !c->destroyed() && c->isActiveAndEnabled(); }
+
+// Awake (once) and OnEnable for the active, enabled components of one object.
+void Engine::WakeObject(Object* o) {
+    for (size_t i = 0; i < o->Components().size(); ++i) {
+        Component* c = o->Components()[i].get();
+        if (o->destroyed() || !o->activeInHierarchy()) return;
+        if (c->destroyed()) continue;
+        if (!c->awoken) {
+            c->awoken = true;
+            c->Awake();
+        }
+        if (c->enabled() && !c->destroyed() && !c->enableCalled && !o->destroyed() && o->activeInHierarchy()) {
+            c->enableCalled = true;
+            c->OnEnable();
+            Engine::QueueStart(c);
+        }
+    }
+}
+
+// Private accessors live in Engine as a friend.
+void Engine::RegisterComponent(Component* c) {
+    auto& st = State();
+    c->creationIndex = st.nextCreationIndex++;
+    st.components.push_back(c);
+}
+
+void Engine::QueueStart(Component* c) {
+    if (c->started || c->startQueued) return;
+    c->startQueued = true;
+    State().startQueue.push_back(c);
+}
+
+void Engine::Register(Object* o) {
+    auto& st = State();
+    o->built = true;
+    o->creationIndex = st.nextCreationIndex++;
+    st.objects.emplace_back(o);
+    if (!o->parentObj) detail::AddRoot(o);
+    for (auto& c : o->components) RegisterComponent(c.get());
+}
+
+Object* Engine::CreateObject(const std::string& name, Object* parent) {
+    auto* o = new Object(name);
+    if (parent) {
+        o->parentObj = parent;
+        parent->children.push_back(o);
+    }
+    Register(o);
+    Activate(o);
+    return o;
+}
+
+void Engine::Activate(Object* root) {
+    if (!root->activeInHierarchy()) return;
+    // Pre-order over a tree that callbacks may change: re-read children each step.
+    std::function<void(Object*)> visit = [&](Object* o) {
+        if (o->destroyed() || !o->activeInHierarchy()) return;
+        WakeObject(o);
+        for (size_t i = 0; i < o->children.size(); ++i) visit(o->children[i]);
+    };
+    visit(root);
+}
+
+void Engine::OnBecameActive(Object* o) { Activate(o); }
+
+void Engine::OnBecameInactive(Object* o) {
+    std::function<void(Object*)> visit = [&](Object* x) {
+        for (size_t i = 0; i < x->components.size(); ++i) {
+            Component* c = x->components[i].get();
+            if (c->enableCalled && !c->isDestroyed) {
+                c->enableCalled = false;
+                c->OnDisable();
+            }
+        }
+        Routines::StopAllOnObject(x);
+        for (size_t i = 0; i < x->children.size(); ++i) visit(x->children[i]);
+    };
+    visit(o);
+}
+
+void Engine::EnableComponent(Component* c) {
+    Object* o = c->owner;
+    if (!o || !o->built || o->destroyed() || !o->activeInHierarchy() || c->destroyed()) return;
+    if (!c->awoken) {
+        c->awoken = true;
+        c->Awake();
+    }
+    if (!c->enableCalled && c->enabled() && !c->destroyed()) {
+        c->enableCalled = true;
+        c->OnEnable();
+        QueueStart(c);
+    }
+}
+
+void Engine::DisableComponent(Component* c) {
+    if (c->enableCalled) {
+        c->enableCalled = false;
+        c->OnDisable();
+    }
+}
+
+void Engine::Destroy(Object* o) {
+    if (!o || o->destroyQueued || o->isDestroyed) return;
+    std::function<void(Object*)> mark = [&](Object* x) {
+        x->destroyQueued = true;
+        for (auto& c : x->components) c->destroyQueued = true;
+        for (Object* ch : x->children) mark(ch);
+    };
+    mark(o);
+    State().destroyQueue.emplace_back(o);
+    if (!InFrame()) DestroyNow(o);
+}
+
+void Engine::Destroy(Component* c) {
+    if (!c || c->destroyQueued || c->isDestroyed) return;
+    c->destroyQueued = true;
+    State().componentDestroyQueue.emplace_back(c);
+}
+
+void Engine::Destroy(Object* o, float seconds) {
+    if (!o) return;
+    if (seconds <= 0) {
+        Destroy(o);
+        return;
+    }
+    timedDestroys.push_back({Handle<Object>(o), Time::time + seconds});
+}
+
+void Engine::DestroyNow(Object* o) {
+    auto& st = State();
+    if (!o || o->destroyed() == false) {
+        if (!o) return;
+    }
+    if (o->isDestroyed) return;
+    // Callbacks first, for the whole tree; memory after.
+    std::vector<Object*> tree;
+    ForEachInTree(o, [&](Object* x) { tree.push_back(x); });
+    for (Object* x : tree) {
+        x->destroyQueued = true;
+        for (size_t i = 0; i < x->components.size(); ++i) {
+            Component* c = x->components[i].get();
+            c->destroyQueued = true;
+            if (c->enableCalled) {
+                c->enableCalled = false;
+                c->OnDisable();
+            }
+        }
+    }
+    for (Object* x : tree)
+        for (size_t i = 0; i < x->components.size(); ++i) {
+            Component* c = x->components[i].get();
+            if (c->awoken && !c->isDestroyed) {
+                c->isDestroyed = true;
+                c->OnDestroy();
+            }
+            c->isDestroyed = true;
+        }
+    for (Object* x : tree) {
+        x->isDestroyed = true;
+        Routines::StopAllOnObject(x);
+        for (auto& c : x->components) c->InvalidateHandles();
+        x->InvalidateHandles();
+    }
+    // Detach the root from its parent or the root list.
+    if (o->parentObj) {
+        auto& ch = o->parentObj->children;
+        ch.erase(std::remove(ch.begin(), ch.end(), o), ch.end());
+    } else {
+        detail::RemoveRoot(o);
+    }
+    std::erase_if(st.components, [](Component* c) { return c->isDestroyed; });
+    std::erase_if(st.startQueue, [](Component* c) { return c->isDestroyed; });
+    std::erase_if(st.objects, [](const std::unique_ptr<Object>& x) { return x->isDestroyed; });
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    auto& st = State();
+    if (c->isDestroyed) return;
+    if (c->enableCalled) {
+        c->enableCalled = false;
+        c->OnDisable();
+    }
+    if (c->awoken) c->OnDestroy();
+    c->isDestroyed = true;
+    Routines::StopAllOf(c);
+    c->InvalidateHandles();
+    std::erase(st.components, c);
+    std::erase(st.startQueue, c);
+    auto& list = c->owner->components;
+    std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+}
+
+void Engine::ProcessDestroys() {
+    auto& st = State();
+    for (int guard = 0; guard < 64; ++guard) {
+        if (st.destroyQueue.empty() && st.componentDestroyQueue.empty()) break;
+        auto objs = std::move(st.destroyQueue);
+        st.destroyQueue.clear();
+        auto comps = std::move(st.componentDestroyQueue);
+        st.componentDestroyQueue.clear();
+        for (auto& h : comps)
+            if (Component* c = h.Get()) DestroyComponentNow(c);
+        for (auto& h : objs)
+            if (Object* o = h.Get()) DestroyNow(o);
+    }
+}
+
+void Engine::RunStarts() {
+    auto& st = State();
+    if (st.startQueue.empty()) return;
+    auto queue = std::move(st.startQueue);
+    st.startQueue.clear();
+    std::stable_sort(queue.begin(), queue.end(),
+                     [](Component* a, Component* b) { return a->creationIndex < b->creationIndex; });
+    for (Component* c : queue) {
+        if (c->isDestroyed) continue;
+        c->startQueued = false;
+        if (c->started || c->destroyed()) continue;
+        if (!c->isActiveAndEnabled()) continue;  // queued again at its next enable
+        c->started = true;
+        c->Start();
+    }
+}
+
+void Engine::ForEachRunnable(const std::function<void(Component*)>& f) {
+    auto& st = State();
+    size_t n = st.components.size();
+    for (size_t i = 0; i < n && i < st.components.size(); ++i) {
+        Component* c = st.components[i];
+        if (Runnable(c)) f(c);
+    }
+}
+
+bool Engine::InFrame() { return State().inFrame; }
+
+void Engine::RunFrame(float dt) {
+    auto& st = State();
+    st.inFrame = true;
+    dt = std::max(0.0f, dt);
+    ++Time::frameCount;
+    Time::unscaledDeltaTime = std::min(dt, Time::maximumDeltaTime);
+    Time::unscaledTime += Time::unscaledDeltaTime;
+    Time::realtimeSinceStartup += dt;
+    float scaled = Time::unscaledDeltaTime * Time::timeScale;
+    float frameStart = Time::time;
+
+    // 1. input
+    Input::Sample();
+    RunSystems(Phase::Input, dt);
+    // 2. starts
+    RunStarts();
+    // 3. fixed steps
+    fixedAccumulator += scaled;
+    int steps = 0;
+    while (fixedAccumulator + 1e-6f >= Time::fixedDeltaTime && steps < Time::maxFixedStepsPerFrame) {
+        fixedAccumulator -= Time::fixedDeltaTime;
+        ++steps;
+        Time::fixedTime += Time::fixedDeltaTime;
+        Time::inFixedStep = true;
+        Time::time = Time::fixedTime;
+        Time::deltaTime = Time::fixedDeltaTime;
+        ForEachRunnable([](Component* c) { c->FixedUpdate(); });
+        RunSystems(Phase::FixedStep, Time::fixedDeltaTime);
+        Time::inFixedStep = false;
+    }
+    if (steps == Time::maxFixedStepsPerFrame && fixedAccumulator > Time::fixedDeltaTime) fixedAccumulator = 0;
+    Time::time = frameStart + scaled;
+    Time::deltaTime = scaled;
+    Time::timeSinceLevelLoad += scaled;
+    // 4. updates
+    ForEachRunnable([](Component* c) { c->Update(); });
+    // 5. routines and delayed calls
+    Routines::ResumeFrameWaits();
+    for (auto it = timedDestroys.begin(); it != timedDestroys.end();) {
+        if (Time::time >= it->at) {
+            if (Object* o = it->obj.Get()) Destroy(o);
+            it = timedDestroys.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // 6. animators
+    RunSystems(Phase::Animator, scaled);
+    // 7. late updates, tweens
+    ForEachRunnable([](Component* c) { c->LateUpdate(); });
+    RunSystems(Phase::LateTweens, scaled);
+    // 8. UI layout
+    RunSystems(Phase::UiLayout, dt);
+    // 9. deferred destroys
+    ProcessDestroys();
+    // 10. render
+    RunSystems(Phase::Render, dt);
+    // 11. end of frame
+    Routines::ResumeEndOfFrame();
+    ProcessDestroys();
+    st.inFrame = false;
+    if (pendingScene >= 0) {
+        int idx = pendingScene;
+        pendingScene = -1;
+        LoadSceneNow(idx);
+    }
+}
+
+std::vector<Object*> Engine::RootObjects() {
+    std::vector<Object*> out;
+    for (Object* o : State().roots)
+        if (!o->destroyed()) out.push_back(o);
+    return out;
+}
+
+std::vector<Object*> Engine::AllObjects() {
+    std::vector<Object*> out;
+    for (Object* r : RootObjects())
+        ForEachInTree(r, [&](Object* o) {
+            if (!o->destroyed()) out.push_back(o);
+        });
+    return out;
+}
+
+Object* Engine::Find(const std::string& name) {
+    for (Object* o : AllObjects())
+        if (o->name == name && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+void Engine::DontDestroyOnLoad(Object* o) {
+    if (!o) return;
+    // Only roots can be kept; a child is kept with its root, as elsewhere.
+    Object* r = o;
+    while (r->parentObj) r = r->parentObj;
+    r->dontDestroyOnLoad = true;
+}
+
+void Engine::SetScenes(std::vector<std::string> paths) { scenePaths = std::move(paths); }
+void Engine::LoadScene(int index) { pendingScene = index; }
+int Engine::LoadedSceneIndex() { return loadedScene; }
+
+bool Engine::LoadSceneNow(int index) {
+    if (index < 0 || index >= static_cast<int>(scenePaths.size())) {
+        Log::Error("LoadScene: no scene with index " + std::to_string(index));
+        return false;
+    }
+    bool wasInFrame = State().inFrame;
+    State().inFrame = false;
+    for (Object* r : RootObjects())
+        if (!r->dontDestroyOnLoad) DestroyNow(r);
+    State().inFrame = wasInFrame;
+    Time::timeSinceLevelLoad = 0;
+    std::vector<std::string> errors;
+    auto roots = Scene::LoadFile(scenePaths[index], nullptr, errors);
+    for (auto& e : errors) Log::Error(e);
+    if (!errors.empty()) return false;
+    loadedScene = index;
+    return true;
+}
+
+int Engine::AddSystem(Phase phase, std::function<void(float)> fn) {
+    systems.push_back({nextSystemId, phase, std::move(fn)});
+    return nextSystemId++;
+}
+
+void Engine::RemoveSystem(int id) {
+    std::erase_if(systems, [id](const System& s) { return s.id == id; });
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    ForEachRunnable([paused](Component* c) { c->OnApplicationPause(paused); });
+}
+
+void Engine::Reset() {
+    auto& st = State();
+    st.inFrame = false;
+    st.destroyQueue.clear();
+    st.componentDestroyQueue.clear();
+    for (Object* r : std::vector<Object*>(st.roots)) DestroyNow(r);
+    st.roots.clear();
+    st.objects.clear();
+    st.components.clear();
+    st.startQueue.clear();
+    Routines::Clear();
+    timedDestroys.clear();
+    fixedAccumulator = 0;
+    pendingScene = -1;
+    loadedScene = -1;
+    Time::Reset();
+    Input::Reset();
+    for (auto& h : resetHooks) h();
+}
+
+void Engine::OnReset(std::function<void()> fn) { resetHooks.push_back(std::move(fn)); }
+
+}  // namespace engine

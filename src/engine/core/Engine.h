@@ -1,0 +1,84 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+// Hook points in the frame for the engine's own systems (physics, animator, tweens, UI, render).
+enum class Phase { Input, FixedStep, Animator, LateTweens, UiLayout, Render };
+
+class Engine {
+public:
+    // A new, built, active root object (or child of parent).
+    static Object* CreateObject(const std::string& name, Object* parent = nullptr);
+    static void Destroy(Object* o);
+    static void Destroy(Component* c);
+    static void Destroy(Object* o, float seconds);
+
+    // Runs one frame in the fixed order: input, starts, fixed steps, updates, routines, animator,
+    // late updates and tweens, UI layout, deferred destroys, render, end-of-frame routines.
+    static void RunFrame(float dt);
+    // Destroys every object and clears the routines, the clocks and the systems (tests, shutdown).
+    static void Reset();
+
+    static std::vector<Object*> RootObjects();
+    // Every live object in scene order (roots in order, each depth-first).
+    static std::vector<Object*> AllObjects();
+    static Object* Find(const std::string& name);
+    template <class T>
+    static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+        std::vector<T*> out;
+        for (Object* r : RootObjects())
+            for (T* c : r->GetComponentsInChildren<T>(includeInactive)) out.push_back(c);
+        return out;
+    }
+    template <class T>
+    static T* FindObjectOfType(bool includeInactive = false) {
+        for (Object* r : RootObjects())
+            if (T* c = r->GetComponentInChildren<T>(includeInactive)) return c;
+        return nullptr;
+    }
+
+    static void DontDestroyOnLoad(Object* o);
+    // Scene files by build index; LoadScene is carried out at the end of the current frame.
+    static void SetScenes(std::vector<std::string> paths);
+    static void LoadScene(int index);
+    static int LoadedSceneIndex();
+    // Loads a scene now (start-up, tests). Returns false with the errors logged if the file is refused.
+    static bool LoadSceneNow(int index);
+
+    static int AddSystem(Phase phase, std::function<void(float)> fn);
+    static void RemoveSystem(int id);
+
+    // Lifecycle for objects built outside CreateObject (the scene loader): Awake/OnEnable of the tree.
+    static void Activate(Object* root);
+    // Called by Object/Component when activity changes.
+    static void OnBecameActive(Object* o);
+    static void OnBecameInactive(Object* o);
+    static void EnableComponent(Component* c);
+    static void DisableComponent(Component* c);
+    static void Register(Object* o);  // takes ownership of a root-level object allocation
+    static void QueueStart(Component* c);
+    static void RegisterComponent(Component* c);
+    static bool InFrame();
+
+    // Pauses and resumes the application (window minimise).
+    static void SetApplicationPaused(bool paused);
+    // Modules with global state (physics worlds, caches) clear it when the engine is reset.
+    static void OnReset(std::function<void()> fn);
+
+private:
+    static bool Runnable(Component* c);
+    static void WakeObject(Object* o);
+    static void DestroyNow(Object* o);
+    static void DestroyComponentNow(Component* c);
+    static void ProcessDestroys();
+    static void RunStarts();
+    static void ForEachRunnable(const std::function<void(Component*)>& f);
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+#include <deque>
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class Key { L, Backspace, Return, Escape, Space };
+
+// Screen size in pixels (the window, or the nominal size when headless).
+struct Screen {
+    static inline int width = 1280;
+    static inline int height = 720;
+};
+
+// The primary pointer (left mouse button or first touch), a few keys and text input, sampled once
+// per frame. Tests and the autoplay harness inject presses through the same route.
+class Input {
+public:
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonUp(int button);
+    static Vector2 mousePosition();  // pixels, origin bottom-left
+    static int touchCount();
+    static bool GetKeyDown(Key k);
+    static const std::string& inputString();
+
+    // Raw events from the window or an injector; they take effect at the next frame's sampling.
+    static void QueuePointerDown(Vector2 pixels);
+    static void QueuePointerUp(Vector2 pixels);
+    static void QueuePointerMove(Vector2 pixels);
+    static void QueueKeyDown(Key k);
+    static void QueueText(const std::string& utf8);
+    // A press that is down and released within one frame (a tap).
+    static void QueueTap(Vector2 pixels);
+    // While true (an ad covers the game), presses are swallowed.
+    static void SetBlocked(bool blocked);
+    static bool Blocked();
+
+    static void Sample();  // engine frame phase 1
+    static void Reset();
+};
+
+}  // namespace engine

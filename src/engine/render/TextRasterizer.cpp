@@ -1,0 +1,213 @@
+#include "engine/render/TextRasterizer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine::render {
+namespace {
+
+struct FontFile {
+    std::string path;
+    long faceIndex = 0;
+};
+
+// Debian's places first, then the usual alternatives.
+FontFile Locate(const std::string& name) {
+    struct Known {
+        const char* name;
+        std::vector<const char*> paths;
+    };
+    static const Known known[] = {
+        {"DejaVuSans",
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+          "/usr/share/fonts/TTF/DejaVuSans.ttf"}},
+        {"DejaVuSans-Bold",
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
+          "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"}},
+        {"NotoSansCJK",
+         {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+          "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
+          "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Regular.ttc"}},
+        {"NotoSansCJK-Bold",
+         {"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", "/usr/share/fonts/noto-cjk/NotoSansCJK-Bold.ttc",
+          "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Bold.ttc"}},
+    };
+    std::error_code ec;
+    for (const Known& k : known)
+        if (name == k.name)
+            for (const char* p : k.paths)
+                if (std::filesystem::exists(p, ec)) return {p, 0};
+    if (std::filesystem::exists(name, ec)) return {name, 0};
+    return {};
+}
+
+std::string Canonical(const std::string& name) {
+    if (name == "NotoSansCJK-Regular" || name == "NotoSansCJKjp-Regular") return "NotoSansCJK";
+    if (name == "DejaVuSans-Regular") return "DejaVuSans";
+    return name;
+}
+
+bool IsBold(const std::string& name) { return name.find("Bold") != std::string::npos; }
+
+std::vector<uint32_t> DecodeUtf8(const std::string& s) {
+    std::vector<uint32_t> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + size_t(extra) >= s.size()) {
+            ++i;  // a stray or truncated byte: skip it
+            continue;
+        }
+        uint32_t cp = extra == 0 ? c : (c & (0x3Fu >> extra));
+        bool ok = true;
+        for (int k = 1; k <= extra && ok; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
+            ok = (cc & 0xC0) == 0x80;
+            cp = (cp << 6) | (cc & 0x3Fu);
+        }
+        if (!ok) {
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += size_t(extra) + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+void SurfaceDeleter::operator()(SDL_Surface* s) const {
+    if (s) SDL_FreeSurface(s);
+}
+
+TextRasterizer::TextRasterizer() {
+    if (TTF_Init() != 0) {
+        Log::Error(std::string("Text: SDL_ttf failed to start: ") + TTF_GetError());
+        return;
+    }
+    ready = true;
+}
+
+TextRasterizer::~TextRasterizer() {
+    // Aliased entries share a font object; close each once.
+    std::set<TTF_Font*> open;
+    for (auto& [key, font] : fonts)
+        if (font) open.insert(font);
+    for (TTF_Font* font : open) TTF_CloseFont(font);
+    fonts.clear();
+    if (ready) TTF_Quit();
+}
+
+TTF_Font* TextRasterizer::Font(const std::string& rawName, int pixelSize, int outline) {
+    if (!ready) return nullptr;
+    std::string name = Canonical(rawName);
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    auto key = std::make_tuple(name, pixelSize, outline);
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    TTF_Font* font = nullptr;
+    FontFile file = Locate(name);
+    if (!file.path.empty()) font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.faceIndex);
+    if (!font) {
+        if (warned.insert("font:" + name).second)
+            Log::Warning("Text: font \"" + name + "\" not found, using DejaVuSans");
+        if (name != "DejaVuSans") {
+            font = Font("DejaVuSans", pixelSize, outline);
+            fonts[key] = font;
+            return font;
+        }
+    } else {
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        if (outline > 0) TTF_SetFontOutline(font, outline);
+    }
+    fonts[key] = font;
+    return font;
+}
+
+std::string TextRasterizer::ResolveFamily(const std::string& rawName, const std::string& text) {
+    std::string name = Canonical(rawName);
+    bool bold = IsBold(name);
+    std::vector<std::string> chain{name};
+    for (const char* alt : {bold ? "DejaVuSans-Bold" : "DejaVuSans", bold ? "NotoSansCJK-Bold" : "NotoSansCJK"})
+        if (name != alt) chain.push_back(alt);
+    std::vector<uint32_t> cps = DecodeUtf8(text);
+    std::string best = name;
+    int bestMissing = -1;
+    for (const std::string& candidate : chain) {
+        TTF_Font* f = Font(candidate, 16, 0);
+        if (!f) continue;
+        int missing = 0;
+        for (uint32_t cp : cps)
+            if (cp >= 0x20 && !TTF_GlyphIsProvided32(f, cp)) ++missing;
+        if (missing == 0) return candidate;
+        if (bestMissing < 0 || missing < bestMissing) {
+            bestMissing = missing;
+            best = candidate;
+        }
+    }
+    if (warned.insert("glyphs:" + text).second && warned.size() < 200)
+        Log::Warning("Text: no font has every glyph of \"" + text + "\"");
+    return best;
+}
+
+int TextRasterizer::LineHeight(const std::string& font, int pixelSize) {
+    TTF_Font* f = Font(font, pixelSize, 0);
+    return f ? TTF_FontHeight(f) : pixelSize;
+}
+
+TextBitmap TextRasterizer::Render(const std::string& fontName, int pixelSize, const std::string& text, bool outline,
+                                  int wrapWidth, HAlign align) {
+    TextBitmap result;
+    if (!ready || text.empty()) return result;
+    std::string family = ResolveFamily(fontName, text);
+    int outlinePx = outline ? OutlineWidth(pixelSize) : 0;
+    TTF_Font* fill = Font(family, pixelSize, 0);
+    if (!fill) return result;
+    result.fontUsed = family;
+    result.lineHeight = TTF_FontHeight(fill) + 2 * outlinePx;
+
+    bool multiline = wrapWidth > 0 || text.find('\n') != std::string::npos;
+    int wrapAlign = align == HAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                    : align == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                             : TTF_WRAPPED_ALIGN_LEFT;
+    auto draw = [&](TTF_Font* f, SDL_Color c, int wrap) -> SDL_Surface* {
+        if (!multiline) return TTF_RenderUTF8_Blended(f, text.c_str(), c);
+        TTF_SetFontWrappedAlign(f, wrapAlign);
+        return TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), c, Uint32(std::max(wrap, 0)));
+    };
+    SDL_Surface* body = draw(fill, SDL_Color{255, 255, 255, 255}, wrapWidth);
+    if (!body) {
+        Log::Warning(std::string("Text: rendering failed: ") + TTF_GetError());
+        return result;
+    }
+    if (outlinePx > 0) {
+        TTF_Font* edge = Font(family, pixelSize, outlinePx);
+        SDL_Surface* back = edge ? draw(edge, SDL_Color{0, 0, 0, 255}, wrapWidth > 0 ? wrapWidth + 2 * outlinePx : 0)
+                                 : nullptr;
+        if (back) {
+            SDL_Surface* canvas = SDL_ConvertSurfaceFormat(back, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(back);
+            if (canvas) {
+                SDL_SetSurfaceBlendMode(body, SDL_BLENDMODE_BLEND);
+                SDL_Rect at{outlinePx, outlinePx, body->w, body->h};
+                SDL_BlitSurface(body, nullptr, canvas, &at);
+                SDL_FreeSurface(body);
+                result.surface.reset(canvas);
+                return result;
+            }
+        }
+    }
+    result.surface.reset(SDL_ConvertSurfaceFormat(body, SDL_PIXELFORMAT_RGBA32, 0));
+    SDL_FreeSurface(body);
+    return result;
+}
+
+}  // namespace engine::render

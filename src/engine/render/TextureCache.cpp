@@ -1,0 +1,122 @@
+#include "engine/render/TextureCache.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace engine::render {
+namespace {
+
+// Rasterising an SVG costs far more than sampling a slightly larger bitmap, so sizes are bucketed.
+int Bucket(int px) {
+    px = std::clamp(px, 1, 4096);
+    int step = px < 64 ? 4 : (px < 512 ? 16 : 64);
+    return (px + step - 1) / step * step;
+}
+
+}  // namespace
+
+TextureCache::TextureCache(SpriteLoader& s, TextRasterizer& t) : spriteLoader(s), rasterizer(t) {
+    const unsigned char px[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+TextureCache::~TextureCache() {
+    for (Map* m : {&sprites, &materials, &texts})
+        for (auto& [key, e] : *m)
+            if (e.tex.id) glDeleteTextures(1, &e.tex.id);
+    if (white) glDeleteTextures(1, &white);
+}
+
+GlTexture TextureCache::Upload(SDL_Surface* s, bool repeat) {
+    GlTexture t;
+    if (!s || s->w <= 0 || s->h <= 0) return t;
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, s->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s->w, s->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (repeat) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    t.width = s->w;
+    t.height = s->h;
+    return t;
+}
+
+const GlTexture* TextureCache::Sprite(const std::string& name, int width, int height) {
+    int w = Bucket(width), h = Bucket(height);
+    std::string key = name + '\x1f' + std::to_string(w) + 'x' + std::to_string(h);
+    auto it = sprites.find(key);
+    if (it == sprites.end()) {
+        SurfacePtr s = spriteLoader.Load(name, w, h);
+        it = sprites.emplace(key, Entry{Upload(s.get(), false), frame}).first;
+    }
+    it->second.lastUsed = frame;
+    return it->second.tex.id ? &it->second.tex : nullptr;
+}
+
+const GlTexture* TextureCache::MaterialTexture(const std::string& name) {
+    auto it = materials.find(name);
+    if (it == materials.end()) {
+        SurfacePtr s = spriteLoader.Load(name, 512, 512);
+        it = materials.emplace(name, Entry{Upload(s.get(), true), frame}).first;
+    }
+    it->second.lastUsed = frame;
+    return it->second.tex.id ? &it->second.tex : nullptr;
+}
+
+const GlTexture* TextureCache::Text(const std::string& font, int pixelSize, const std::string& text, bool outline,
+                                    int wrapWidth, HAlign align) {
+    if (text.empty()) return nullptr;
+    std::string key = font + '\x1f' + std::to_string(pixelSize) + '\x1f' + (outline ? '1' : '0') + '\x1f' +
+                      std::to_string(wrapWidth) + '\x1f' + char('0' + int(align)) + '\x1f' + text;
+    auto it = texts.find(key);
+    if (it == texts.end()) {
+        TextBitmap bmp = rasterizer.Render(font, pixelSize, text, outline, wrapWidth, align);
+        Entry e{Upload(bmp.surface.get(), false), frame};
+        e.tex.lineHeight = bmp.lineHeight;
+        it = texts.emplace(std::move(key), e).first;
+    }
+    it->second.lastUsed = frame;
+    return it->second.tex.id ? &it->second.tex : nullptr;
+}
+
+void TextureCache::Evict(Map& map, size_t bound, uint64_t frame) {
+    if (map.size() <= bound) return;
+    std::vector<std::pair<uint64_t, std::string>> order;
+    order.reserve(map.size());
+    for (auto& [key, e] : map)
+        if (e.lastUsed < frame) order.emplace_back(e.lastUsed, key);
+    std::sort(order.begin(), order.end());
+    // Evict down to three quarters of the bound so this does not run every frame.
+    size_t target = bound * 3 / 4;
+    for (auto& [used, key] : order) {
+        if (map.size() <= target) break;
+        auto it = map.find(key);
+        if (it->second.tex.id) glDeleteTextures(1, &it->second.tex.id);
+        map.erase(it);
+    }
+}
+
+void TextureCache::EndFrame() {
+    Evict(texts, MaxTexts, frame);
+    Evict(sprites, MaxSprites, frame);
+    Evict(materials, MaxSprites, frame);
+    ++frame;
+}
+
+}  // namespace engine::render
