@@ -206,8 +206,16 @@ struct FrameDesc {
     std::vector<WorldTextDesc> worldTexts;
     std::vector<UiElement> ui;
 
-    void AddImage(const UiImageDesc& img) { ui.push_back(UiElement{UiElement::Type::Image, img, {}}); }
-    void AddText(const UiTextDesc& txt) { ui.push_back(UiElement{UiElement::Type::Text, {}, txt}); }
+    void AddImage(const UiImageDesc& img) {
+        UiElement& e = ui.emplace_back();
+        e.type = UiElement::Type::Image;
+        e.image = img;
+    }
+    void AddText(const UiTextDesc& txt) {
+        UiElement& e = ui.emplace_back();
+        e.type = UiElement::Type::Text;
+        e.text = txt;
+    }
 };
 
 }  // namespace engine::render

@@ -33,6 +33,13 @@ TextureCache::~TextureCache() {
     if (white) glDeleteTextures(1, &white);
 }
 
+void TextureCache::Forget() {
+    sprites.clear();
+    materials.clear();
+    texts.clear();
+    white = 0;
+}
+
 GlTexture TextureCache::Upload(SDL_Surface* s, bool repeat) {
     GlTexture t;
     if (!s || s->w <= 0 || s->h <= 0) return t;

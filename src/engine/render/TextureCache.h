@@ -32,6 +32,8 @@ public:
     const GlTexture* Text(const std::string& font, int pixelSize, const std::string& text, bool outline,
                           int wrapWidth, HAlign align);
     GLuint White() const { return white; }
+    // Lets go of every texture without deleting it (its context is gone).
+    void Forget();
 
     // Drops what has not been used lately once a cache is over its bound.
     void EndFrame();

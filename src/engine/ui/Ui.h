@@ -81,7 +81,7 @@ public:
     bool preserveAspect = false;
     template <class V>
     void Fields(V& v) {
-        v("sprite", sprite); v("color", color); v("type", type); v("fillAmount", fillAmount);
+        v("sprite", sprite); v("color", color); v("imageType", type); v("fillAmount", fillAmount);
         v("raycastTarget", raycastTarget); v("preserveAspect", preserveAspect);
     }
     void SetFillAmount(float f) { fillAmount = Mathf::Clamp01(f); }

@@ -1,0 +1,60 @@
+#include "app/GameApp.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Time.h"
+#include "engine/core/Tween.h"
+#include "engine/ui/Ui.h"
+
+std::string GameApp::AssetsDir() {
+    if (const char* env = std::getenv("LEAPWAY_ASSETS"); env && *env) return env;
+    return std::string(LEAPWAY_SOURCE_DIR) + "/assets";
+}
+
+bool GameApp::Init() {
+    engine::Log::SetVerbose(cmd.verbose);
+    engine::Resources::SetRoot(AssetsDir());
+    std::filesystem::path prefsFile =
+        cmd.dataDir.empty() ? engine::Prefs::DefaultPath() : std::filesystem::path(cmd.dataDir) / "prefs.sqlite3";
+    engine::Prefs::Open(prefsFile);
+    engine::Random::Seed(cmd.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
+    engine::Screen::width = cmd.windowWidth;
+    engine::Screen::height = cmd.windowHeight;
+    engine::ui::UiSystem::EnsureInstalled();
+    engine::Tween::EnsureInstalled();
+    engine::Engine::SetScenes({"scenes/main.json"});
+    if (!engine::Engine::LoadSceneNow(0)) {
+        std::cerr << "leapway: scene 0 (assets/scenes/main.json) could not be loaded; see the messages above\n";
+        return false;
+    }
+    return true;
+}
+
+bool GameApp::ShouldStop() const {
+    if (cmd.seconds >= 0 && engine::Time::realtimeSinceStartup >= cmd.seconds - 1e-6) return true;
+    return stopCondition && stopCondition();
+}
+
+int GameApp::RunHeadless() {
+    const float dt = 1.0f / 60.0f;
+    while (!ShouldStop()) {
+        engine::Engine::RunFrame(dt);
+        if (perFrame) perFrame();
+        // Without a limit the game would run forever; a headless run always has one.
+        if (cmd.seconds < 0 && !stopCondition && cmd.races <= 0 && engine::Time::frameCount > 60 * 60 * 10) break;
+    }
+    return 0;
+}
+
+void GameApp::Shutdown() {
+    engine::Engine::Reset();
+    engine::Prefs::Close();
+}

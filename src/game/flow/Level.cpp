@@ -1,0 +1,5 @@
+#include "game/flow/Level.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+REGISTER_COMPONENT(Level);

@@ -1,0 +1,126 @@
+#include "game/flow/SeasonProgress.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "game/flow/BasicCoroutineHandler.h"
+#include "game/flow/FirebaseController.h"
+#include "game/flow/GameManager.h"
+
+namespace {
+const char* const kSeason = "CurrentSeason";
+const char* const kStage = "CurrentStage";
+// Stored values far beyond any real progress are repaired in one go instead of season by season.
+constexpr int kMaxSeasonsSettled = 1000;
+const std::vector<int> kDefaultThresholds = {1, 2, 10000};
+}  // namespace
+
+SeasonProgress& SeasonProgress::Instance() {
+    static SeasonProgress instance;
+    return instance;
+}
+
+int SeasonProgress::GetCurrentSeason() const { return engine::Prefs::GetInt(kSeason, 1); }
+void SeasonProgress::SetCurrentSeason(int season) { engine::Prefs::SetInt(kSeason, season); }
+int SeasonProgress::GetCurrentStage() const { return engine::Prefs::GetInt(kStage, 0); }
+void SeasonProgress::SetCurrentStage(int stage) { engine::Prefs::SetInt(kStage, stage); }
+
+int SeasonProgress::GetSeasonWinCount() const {
+    const int season = GetCurrentSeason();
+    if (GameManager::Instance) return GameManager::Instance->GetWinCount(season);
+    return GameManager::WinCountFor(kDefaultThresholds, season);
+}
+
+void SeasonProgress::SubscribeToGame() {
+    GameManager::GameFinishedEvent.Unsubscribe(gameFinishedSubscription);
+    GameManager::LoadingFinishedEvent.Unsubscribe(loadingFinishedSubscription);
+    gameFinishedSubscription =
+        GameManager::GameFinishedEvent.Subscribe([this](GameMode mode, int rank) { OnGameFinished(mode, rank); });
+    loadingFinishedSubscription = GameManager::LoadingFinishedEvent.Subscribe([this] { SettleStages(); });
+}
+
+void SeasonProgress::OnGameFinished(GameMode mode, int rank) {
+    GameManager* gm = GameManager::Instance.Get();
+    if (!gm) {
+        engine::Log::Warning("race end without a GameManager: season progress unchanged");
+        return;
+    }
+    if (gm->IsInBonusMode() || gm->IsInRecordMode()) return;
+    // A choice left over from an earlier finish screen must not answer this race's wait.
+    gm->SetUserActionOnFinish(UserAction::Nothing);
+    if (rank == 1) {
+        AdvanceStage();
+        if (GetCurrentStage() < GetSeasonWinCount()) {
+            lastResult = SeasonResult::LevelCompleted;
+        } else {
+            lastResult = SeasonResult::SeasonCompleted;
+            // The analytics report of the completed season joins here with the analytics client.
+            SetCurrentStage(0);
+            SetCurrentSeason(GetCurrentSeason() + 1);
+            GameManager::AddCompletedMapIDsToPrefs(gm->GetCurrentLevelID());
+        }
+        WaitForUserAction([this](UserAction choice) { OnWinAction(choice); });
+    } else {
+        lastResult = SeasonResult::Failed;
+        WaitForUserAction([this](UserAction choice) { OnLossAction(choice); });
+    }
+}
+
+void SeasonProgress::OnWinAction(UserAction choice) {
+    if (lastResult == SeasonResult::SeasonCompleted &&
+        (choice == UserAction::CompleteSeason || choice == UserAction::Exit))
+        RaiseSeasonChanged();
+}
+
+void SeasonProgress::OnLossAction(UserAction choice) {
+    if (choice == UserAction::Exit) ResetStageAfterLoss();
+}
+
+void SeasonProgress::WaitForUserAction(std::function<void(UserAction)> callback) {
+    BasicCoroutineHandler* runner = BasicCoroutineHandler::Instance.Get();
+    if (!runner) {
+        engine::Log::Warning("no BasicCoroutineHandler in the scene: the finish choice is not awaited");
+        return;
+    }
+    runner->WaitUntil(
+        [] { return !GameManager::Instance || GameManager::Instance->UserActionOnFinish() == UserAction::Nothing; },
+        [callback = std::move(callback)] {
+            GameManager* gm = GameManager::Instance.Get();
+            if (!gm) return;
+            callback(gm->UserActionOnFinish());
+            gm->SetUserActionOnFinish(UserAction::Nothing);
+        });
+}
+
+void SeasonProgress::SettleStages() {
+    int stage = GetCurrentStage();
+    if (stage < 0) {
+        engine::Log::Warning("stored stage " + std::to_string(stage) + " is negative; set to 0");
+        SetCurrentStage(0);
+        return;
+    }
+    for (int settled = 0; stage >= GetSeasonWinCount(); ++settled) {
+        if (settled == kMaxSeasonsSettled) {
+            engine::Log::Warning("stored stage " + std::to_string(stage) + " is out of range; set to 0");
+            SetCurrentStage(0);
+            return;
+        }
+        stage -= GetSeasonWinCount();
+        SetCurrentStage(stage);
+        SetCurrentSeason(GetCurrentSeason() + 1);
+        RaiseSeasonChanged();
+    }
+}
+
+void SeasonProgress::AdvanceStage() {
+    const int stage = GetCurrentStage() + 1;
+    SetCurrentStage(stage);
+    StageChanged.Invoke(stage);
+}
+
+void SeasonProgress::RaiseSeasonChanged() { SeasonChanged.Invoke(GetCurrentSeason()); }
+
+void SeasonProgress::ResetStageAfterLoss() {
+    if (!FirebaseController::SeasonRewardedStatus) return;
+    SetCurrentStage(0);
+    StageReset.Invoke(GetCurrentSeason());
+}

@@ -1,0 +1,5 @@
+#include "game/flow/ThemeManager.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+REGISTER_COMPONENT(ThemeManager);

@@ -1,0 +1,5 @@
+#include "game/racers/CameraFollower.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+REGISTER_COMPONENT(CameraFollower);

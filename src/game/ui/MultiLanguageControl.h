@@ -1,0 +1,101 @@
+#pragma once
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Ui.h"
+#include "game/common/Enums.h"
+
+namespace GameUI {
+
+// One language's font and its materials by role.
+struct LanguageFont {
+    LanguageType languageType = LanguageType::EN;
+    std::string fontAsset;
+    std::string defaultFontMaterial;
+    std::string blackOutlineFontMaterial;
+    std::string titleFontMaterial;
+    std::string titleUnderlayFontMaterial;
+    std::string titleUnderlayBlackFontMaterial;
+    std::string titleUnderlayBlueFontMaterial;
+    std::string transparentOutline;
+    template <class V>
+    void Fields(V& v) {
+        v("languageType", languageType);
+        v("fontAsset", fontAsset);
+        v("defaultFontMaterial", defaultFontMaterial);
+        v("blackOutlineFontMaterial", blackOutlineFontMaterial);
+        v("titleFontMaterial", titleFontMaterial);
+        v("titleUnderlayFontMaterial", titleUnderlayFontMaterial);
+        v("titleUnderlayBlackFontMaterial", titleUnderlayBlackFontMaterial);
+        v("titleUnderlayBlueFontMaterial", titleUnderlayBlueFontMaterial);
+        v("transparentOutline", transparentOutline);
+    }
+};
+
+// Owns every visible text: the key-to-text table of the current language, the fixed labels and fonts.
+class MultiLanguageControl : public engine::Component {
+public:
+    using LanguageChangedHandler = engine::Event<>;
+    static inline engine::Handle<MultiLanguageControl> Instance;
+    static inline std::unordered_map<std::string, std::string> texts;
+    static inline LanguageChangedHandler OnLanguageChanged;
+    static inline int currentFont = -1;  // index into allFonts of the font in use; -1 until chosen
+
+    std::vector<LanguageFont> allFonts;
+
+    // The fixed labels, by field name, with the key each shows.
+    struct LabelSpec {
+        const char* field;
+        const char* key;
+    };
+    static const std::array<LabelSpec, 45>& LabelTable();
+    std::array<engine::Handle<engine::ui::Text>, 45> labels;
+
+    template <class V>
+    void Fields(V& v) {
+        v("allFonts", allFonts);
+        for (size_t i = 0; i < labels.size(); ++i) v(LabelTable()[i].field, labels[i]);
+    }
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    LanguageType CurrentLanguage() const { return currentLanguage; }
+    void SetCurrentLanguage(LanguageType lang);
+    void ChangeLanguage(LanguageType lang);
+    std::string GetText(const std::string& key);
+    void ChangeFontForAllTextsInScene();
+    void ChangeFontsForSelectedTextsInScene(const std::vector<engine::ui::TextBase*>& selected);
+
+    // The language a system language maps to.
+    static LanguageType ChooseLanguage(engine::SystemLanguage system);
+    // Parses a LangTexts document for one language; false (with a reason) when it cannot be read.
+    static bool ParseDocument(const std::string& xml, LanguageType lang,
+                              std::unordered_map<std::string, std::string>& out, std::string& reason);
+    static std::string MissingText(const std::string& key, LanguageType lang);
+    // Statics survive scene reloads; tests start clean.
+    static void ResetStatics();
+
+    static std::unordered_map<std::string, std::string>& GetTexts();
+    static void LoadTexts();
+    void ApplyTexts();
+    void ApplyLanguageFont();
+    const LanguageFont* CurrentFontRecord() const;
+    std::string MatchFontMaterial(const std::string& material, const LanguageFont& target) const;
+
+private:
+    void Refont(engine::ui::TextBase* t);
+    static inline LanguageType currentLanguage = LanguageType::EN;
+    // Reading is tried at most once per language setting, so a broken resource is not re-read per lookup.
+    static inline bool loadAttempted = false;
+    static inline bool applying = false;
+};
+
+}  // namespace GameUI

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/TextRasterizer.h"
+
+using namespace engine::render;
+
+namespace {
+
+struct Glyphs {
+    int inked = 0;               // pixels with visible alpha
+    std::vector<uint8_t> alpha;  // the alpha plane
+    int w = 0, h = 0;
+};
+
+Glyphs Read(const TextBitmap& bmp) {
+    Glyphs g;
+    if (!bmp.surface) return g;
+    SDL_Surface* s = bmp.surface.get();
+    g.w = s->w;
+    g.h = s->h;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            uint8_t a = static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3];
+            g.alpha.push_back(a);
+            if (a > 64) ++g.inked;
+        }
+    return g;
+}
+
+// The font's missing-glyph box for one character nobody has.
+Glyphs Missing(TextRasterizer& r, const std::string& font) { return Read(r.Render(font, 48, "\xF4\x8F\xBF\xBD")); }
+
+}  // namespace
+
+TEST(RenderText, CyrillicAndCjkRenderRealDistinctGlyphs) {
+    TextRasterizer r;
+    ASSERT_TRUE(r.Ok());
+    struct Case {
+        const char* font;
+        std::vector<std::string> chars;  // rendered together, then one by one
+    };
+    const Case cases[] = {
+        {"DejaVuSans", {"П", "р", "и", "в", "е", "т"}},
+        {"NotoSansCJK", {"こ", "ん", "に", "ち", "は"}},
+        {"NotoSansCJK", {"안", "녕", "하", "세", "요"}},
+        {"NotoSansCJK-Bold", {"你", "好"}},
+        // Asking the Latin font for CJK still finds real glyphs.
+        {"DejaVuSans-Bold", {"你", "好"}},
+    };
+    for (const Case& c : cases) {
+        std::string all;
+        for (const std::string& ch : c.chars) all += ch;
+        SCOPED_TRACE(std::string(c.font) + " " + all);
+        Glyphs whole = Read(r.Render(c.font, 48, all));
+        Glyphs box = Missing(r, c.font);
+        ASSERT_GT(whole.w, 20 * int(c.chars.size()));
+        EXPECT_GT(whole.h, 30);
+        EXPECT_GT(whole.inked, 60 * int(c.chars.size()));
+        std::vector<std::vector<uint8_t>> shapes;
+        for (const std::string& ch : c.chars) {
+            Glyphs one = Read(r.Render(c.font, 48, ch));
+            EXPECT_GT(one.inked, 40) << ch;
+            // Not the missing-glyph box: a different bitmap.
+            EXPECT_TRUE(one.w != box.w || one.alpha != box.alpha) << ch;
+            for (const auto& other : shapes) EXPECT_NE(one.alpha, other) << ch;
+            shapes.push_back(one.alpha);
+        }
+    }
+}
+
+TEST(RenderText, OutlineWrapAndBadInput) {
+    TextRasterizer r;
+    ASSERT_TRUE(r.Ok());
+    TextBitmap plain = r.Render("DejaVuSans-Bold", 32, "Leapway");
+    TextBitmap edged = r.Render("DejaVuSans-Bold", 32, "Leapway", true);
+    ASSERT_TRUE(plain.surface && edged.surface);
+    int o = TextRasterizer::OutlineWidth(32);
+    EXPECT_EQ(edged.surface->w, plain.surface->w + 2 * o);
+    EXPECT_EQ(edged.lineHeight, plain.lineHeight + 2 * o);
+    // The outline is dark around white letters.
+    bool dark = false, light = false;
+    SDL_Surface* s = edged.surface.get();
+    for (int i = 0; i < s->w * s->h; ++i) {
+        const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + (i / s->w) * s->pitch + (i % s->w) * 4;
+        if (p[3] > 200 && p[0] < 40) dark = true;
+        if (p[3] > 200 && p[0] > 220) light = true;
+    }
+    EXPECT_TRUE(dark && light);
+
+    TextBitmap wrapped = r.Render("DejaVuSans", 32, "one two three four five six", false, 150);
+    ASSERT_TRUE(wrapped.surface);
+    EXPECT_LE(wrapped.surface->w, 150);
+    EXPECT_GE(wrapped.surface->h, 3 * plain.lineHeight - 4);
+    TextBitmap lines = r.Render("DejaVuSans", 32, "a\nb");
+    ASSERT_TRUE(lines.surface);
+    EXPECT_GE(lines.surface->h, 2 * r.LineHeight("DejaVuSans", 32) - 2);
+
+    EXPECT_FALSE(r.Render("DejaVuSans", 32, "").surface);
+    // An unknown font falls back to DejaVu; broken UTF-8 does not crash.
+    EXPECT_TRUE(r.Render("NoSuchFont", 32, "abc").surface);
+    EXPECT_TRUE(r.Render("DejaVuSans", 32, std::string("ab\xC3") + "\xFF" + "c").surface);
+}

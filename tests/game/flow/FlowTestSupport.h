@@ -1,0 +1,40 @@
+#pragma once
+// A clean slate for the race-flow tests: in-memory preferences, no objects, default tuning values.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Time.h"
+#include "game/flow/FirebaseController.h"
+#include "game/flow/GameManager.h"
+
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Prefs::DeleteAll();
+        engine::Engine::Reset();
+        FirebaseController::ResetToDefaults();
+        GameManager::DEVELOPMENT_MODE = false;
+        GameManager::StartSearchingEvent.Clear();
+        GameManager::LevelCreatedEvent.Clear();
+        GameManager::GameStartedEvent.Clear();
+        GameManager::GameFinishedEvent.Clear();
+        GameManager::LoadingFinishedEvent.Clear();
+        GameManager::GoldCountChanged.Clear();
+    }
+    void TearDown() override { engine::Engine::Reset(); }
+
+    static void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) engine::Engine::RunFrame(1.0f / 60);
+    }
+    static GameManager* NewManager(const char* name = "gm") {
+        return engine::Engine::CreateObject(name)->AddComponent<GameManager>();
+    }
+    // n dummy level templates: the map list only counts them.
+    static std::vector<engine::PrefabRef> Levels(int n) {
+        std::vector<engine::PrefabRef> out;
+        for (int i = 1; i <= n; ++i) out.push_back({"levels/map" + std::to_string(i) + ".json"});
+        return out;
+    }
+};

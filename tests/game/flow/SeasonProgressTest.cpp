@@ -1,0 +1,92 @@
+#include <string>
+#include <vector>
+
+#include "FlowTestSupport.h"
+#include "game/flow/BasicCoroutineHandler.h"
+#include "game/flow/PlayerData.h"
+#include "game/flow/SeasonProgress.h"
+
+using engine::Engine;
+using engine::Prefs;
+
+namespace {
+struct Heard {
+    std::vector<int> seasonChanged, stageChanged, stageReset;
+};
+}  // namespace
+
+// A scene with the runner and a set-up manager; the season progress' events are recorded.
+class SeasonProgressTest : public FlowTest {
+protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        progress().SeasonChanged.Clear();
+        progress().StageChanged.Clear();
+        progress().StageReset.Clear();
+        progress().SeasonChanged.Subscribe([this](int s) { heard.seasonChanged.push_back(s); });
+        progress().StageChanged.Subscribe([this](int s) { heard.stageChanged.push_back(s); });
+        progress().StageReset.Subscribe([this](int s) { heard.stageReset.push_back(s); });
+        heard = {};
+        Engine::CreateObject("runner")->AddComponent<BasicCoroutineHandler>();
+        gm = NewManager();
+        Frame();
+    }
+    static SeasonProgress& progress() { return SeasonProgress::Instance(); }
+    void Store(int season, int stage) {
+        progress().SetCurrentSeason(season);
+        progress().SetCurrentStage(stage);
+    }
+    GameManager* gm = nullptr;
+    Heard heard;
+};
+
+TEST_F(SeasonProgressTest, RaceEndsMoveStagesAndSeasons) {
+    struct Case {
+        const char* name;
+        int season, stage, rank;
+        bool rewardedStatus;
+        UserAction choice;
+        int endSeason, endStage;
+        SeasonResult result;
+        std::vector<int> stageChanged, seasonChangedAfterChoice, stageReset;
+        std::string completed;
+    };
+    const Case cases[] = {
+        {"season 1 win", 1, 0, 1, true, UserAction::CompleteSeason, 2, 0, SeasonResult::SeasonCompleted, {1}, {2}, {}, "_4"},
+        {"season 1 win, exit", 1, 0, 1, true, UserAction::Exit, 2, 0, SeasonResult::SeasonCompleted, {1}, {2}, {}, "_4"},
+        {"season 1 win, next", 1, 0, 1, true, UserAction::NextLevel, 2, 0, SeasonResult::SeasonCompleted, {1}, {}, {}, "_4"},
+        {"season 2 first win", 2, 0, 1, true, UserAction::NextLevel, 2, 1, SeasonResult::LevelCompleted, {1}, {}, {}, ""},
+        {"season 3 last win", 3, 2, 1, true, UserAction::CompleteSeason, 4, 0, SeasonResult::SeasonCompleted, {3}, {4}, {}, "_4"},
+        {"loss, exit", 2, 1, 3, true, UserAction::Exit, 2, 0, SeasonResult::Failed, {}, {}, {2}, ""},
+        {"loss, exit, no reward status", 2, 1, 2, false, UserAction::Exit, 2, 1, SeasonResult::Failed, {}, {}, {}, ""},
+        {"loss, try again", 2, 1, 4, true, UserAction::TryAgain, 2, 1, SeasonResult::Failed, {}, {}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        FirebaseController::SeasonRewardedStatus = c.rewardedStatus;
+        gm->LoadingFinished();
+        gm->currentMapIndex = 4;
+        Store(c.season, c.stage);
+
+        GameManager::GameFinishedEvent.Invoke(GameMode::battleRoyale, c.rank);
+        EXPECT_EQ(progress().lastResult, c.result) << c.name;
+        EXPECT_EQ(heard.stageChanged, c.stageChanged) << c.name;
+        // The stored season and the completed map change at the race's end; the screens hear of a
+        // new season only once the player has left the finish screen.
+        if (c.result == SeasonResult::SeasonCompleted) {
+            EXPECT_EQ(progress().GetCurrentSeason(), c.endSeason) << c.name;
+            EXPECT_EQ(progress().GetCurrentStage(), 0) << c.name;
+        }
+        EXPECT_EQ(PlayerData::GetCompletedMapIDsText(), c.completed) << c.name;
+        Frame(2);
+        EXPECT_TRUE(heard.seasonChanged.empty()) << c.name;
+
+        gm->SetUserActionOnFinish(c.choice);
+        Frame();
+        EXPECT_EQ(gm->UserActionOnFinish(), UserAction::Nothing) << c.name;
+        EXPECT_EQ(heard.seasonChangedAfterChoice, c.seasonChangedAfterChoice) << c.name;
+        EXPECT_EQ(heard.stageReset, c.stageReset) << c.name;
+        EXPECT_EQ(progress().GetCurrentSeason(), c.endSeason) << c.name;
+        EXPECT_EQ(progress().GetCurrentStage(), c.endStage) << c.name;
+    }
+}
