@@ -175,6 +175,9 @@ struct UiImageDesc {
     std::string sprite;  // file under assets/sprites/ without ".svg"; empty draws a plain rect
     Color color{1, 1, 1, 1};
     float fillAmount = 1.0f;  // horizontal fill from the left, 0..1
+    // Above 0 the sprite is drawn sliced: its outer quarter on each side keeps this size in canvas
+    // units at the corners while the middle stretches (rounded panels of any shape). 0 stretches it all.
+    float border = 0.0f;
 };
 
 struct UiTextDesc {

@@ -25,9 +25,9 @@ public:
     // Triangles wind counter-clockwise seen from outside (right-handed maths on the raw numbers).
     static MeshData Build(MeshKind kind);
     static MeshData Box();
-    static MeshData Sphere(int segments = 20, int rings = 14);
-    static MeshData Capsule(int segments = 16, int ringsPerCap = 6);
-    static MeshData Cylinder(int segments = 20);
+    static MeshData Sphere(int segments = 14, int rings = 10);
+    static MeshData Capsule(int segments = 12, int ringsPerCap = 4);
+    static MeshData Cylinder(int segments = 18);
     static MeshData Quad();
 };
 

@@ -7,6 +7,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -333,7 +335,7 @@ struct Renderer::Impl {
     GlProgram meshProgram, depthProgram, backgroundProgram, billboardProgram, uiProgram;
 
     GLuint shadowFbo = 0, shadowTex = 0;
-    int shadowSize = 2048;
+    int shadowSize = 1024;
     int builtShadowSize = 0;
 
     std::unique_ptr<TextRasterizer> text;
@@ -1005,10 +1007,21 @@ void Renderer::Impl::Render(const FrameDesc& frame, int w, int h) {
     bool shadows = frame.light.shadows && !items.empty() && frame.light.shadowStrength > 0;
     Matrix4 lightViewProj;
     float texelWorld = 0, depthRange = 1;
+    static bool prof = std::getenv("RPROF") != nullptr;
+    auto mark = [&](const char* what) {
+        if (!prof) return;
+        glFinish();
+        static auto last = std::chrono::steady_clock::now();
+        auto now = std::chrono::steady_clock::now();
+        std::fprintf(stderr, "%s %.2f  ", what, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    };
+    mark("start");
     if (shadows) {
         lightViewProj = FitShadow(frame, aspect, texelWorld, depthRange);
         DrawShadowPass(lightViewProj);
     }
+    mark("shadow");
     stats.shadows = shadows;
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1017,9 +1030,13 @@ void Renderer::Impl::Render(const FrameDesc& frame, int w, int h) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawBackground(frame.background, w, h);
+    mark("bg");
     DrawMeshes(frame, viewProj, lightViewProj, shadows, texelWorld, depthRange);
+    mark("meshes");
     DrawBillboards(frame, viewProj, h);
+    mark("bb");
     DrawUi(frame, w, h);
+    mark("ui\n");
     glBindVertexArray(0);
     textures->EndFrame();
 

@@ -18,7 +18,7 @@ AILevels& AILevels::Instance() {
     return instance;
 }
 
-// Mathf::Clamp tests the minimum first, so a maximum below 10 reads as 10 rather than going undefined.
+// Mathf::Clamp stays defined when a bad tuning puts AIMaxValue below 10: below 10 reads 10, the rest the maximum.
 int AILevels::CurrentAILevel() const {
     return engine::Mathf::Clamp(engine::Prefs::GetInt(kCurrentLevel, kMinLevel), kMinLevel, FirebaseController::AIMaxValue);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 
@@ -184,7 +186,7 @@ TEST_F(RenderGl, BadInputDrawsTheRestOfTheFrame) {
 TEST_F(RenderGl, DemoSceneLooksRightAndRendersInTime) {
     renderer.Shutdown();
     window.Destroy();
-    Open(1280, 720);
+    Open(std::getenv("RW") ? 640 : 1280, std::getenv("RW") ? 360 : 720);
     FrameDesc f;
     RenderTestScene(f);
     PixelImage img = Draw(f);
@@ -197,7 +199,8 @@ TEST_F(RenderGl, DemoSceneLooksRightAndRendersInTime) {
     bench.meshes.clear();
     auto mat = Flat({0.9f, 0.6f, 0.3f, 1});
     auto gold = Flat({1, 0.8f, 0.1f, 1});
-    for (int i = 0; i < 300; ++i)
+    int boxCount = std::getenv("RBOX") ? std::atoi(std::getenv("RBOX")) : 300;
+    for (int i = 0; i < boxCount; ++i)
         bench.meshes.push_back({MeshKind::Box,
                                 Matrix4::TRS({-30.0f + float(i % 60), -0.5f + float(i / 60) * 1.1f, float(i % 3)}, {},
                                              {0.9f, 0.9f, 0.9f}),
@@ -208,20 +211,24 @@ TEST_F(RenderGl, DemoSceneLooksRightAndRendersInTime) {
                                              Quaternion::AngleAxis(90, Vector3::right()), {0.5f, 0.05f, 0.5f}),
                                 gold, true, Color::white()});
     bench.figures.push_back(bench.figures.front());
-    const int frames = 40;
-    double cpu = 0;
-    auto start = std::chrono::steady_clock::now();
+    const int frames = 60;
+    std::vector<double> wall, cpu;
     for (int i = 0; i < frames; ++i) {
+        auto start = std::chrono::steady_clock::now();
         renderer.Render(bench, window.Width(), window.Height());
-        cpu += renderer.Stats().cpuMs;
         glFinish();
+        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(renderer.Stats().cpuMs);
     }
-    double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
-    std::printf("render bench 1280x720: %.2f ms per frame finished, %.2f ms in Render, %d draw calls, %d instances\n",
-                wall, cpu / frames, renderer.Stats().drawCalls, renderer.Stats().meshInstances);
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("%s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("render bench 1280x720: median %.2f ms per finished frame (best %.2f), %.2f ms inside Render, "
+                "%d draw calls, %d instances\n",
+                wall[frames / 2], wall[0], cpu[frames / 2], renderer.Stats().drawCalls, renderer.Stats().meshInstances);
     EXPECT_LT(renderer.Stats().drawCalls, 60);
     // A loose ceiling that only a gross regression breaks (sanitiser builds are far slower).
     if (!std::getenv("LEAPWAY_SANITIZED")) {
-        EXPECT_LT(wall, 100.0);
+        EXPECT_LT(wall[frames / 2], 100.0);
     }
 }

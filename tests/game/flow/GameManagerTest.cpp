@@ -1,5 +1,7 @@
+#include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "FlowTestSupport.h"
@@ -19,6 +21,33 @@ using engine::LogCapture;
 using engine::Prefs;
 
 namespace {
+
+// A racer without its life cycle: the manager only reads its id, rank and the two state queries.
+class QuietRacer : public Controller {
+public:
+    void Awake() override {}
+    void Start() override {}
+    void Update() override {}
+    void FixedUpdate() override {}
+    void OnDestroy() override {}
+};
+// Scene files can name it; only the id is read.
+[[maybe_unused]] const bool quietRacerRegistered = [] {
+    engine::ComponentType type;
+    type.name = "QuietRacer";
+    type.create = [] { return std::make_unique<QuietRacer>(); };
+    type.read = [](engine::Component& c, engine::JsonFieldReader& r) { r("playerID", static_cast<QuietRacer&>(c).playerID); };
+    type.write = [](engine::Component&, engine::JsonFieldWriter&) {};
+    engine::ComponentRegistry::Register(std::move(type), std::type_index(typeid(QuietRacer)));
+    return true;
+}();
+
+QuietRacer* NewRacer(bool active, bool racing) {
+    auto* racer = Engine::CreateObject("racer")->AddComponent<QuietRacer>();
+    racer->isPlayerActive = active;
+    racer->isGamePlaying = racing;
+    return racer;
+}
 
 std::vector<int> Range(int from, int to) {
     std::vector<int> out;
@@ -180,7 +209,9 @@ TEST_F(GameManagerTest, MapListKeepsOrderAndSkipsIdsItCannotPlay) {
         EXPECT_EQ(mapLines, c.lines) << c.text;
         EXPECT_EQ(gm->levelWinPoints, (std::vector<int>{1, 2, 10000}));
         EXPECT_EQ(FirebaseController::levelWinPoints, "1,2,10000");
-        if (c.text.empty()) EXPECT_EQ(FirebaseController::MapIDList, "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15");
+        if (c.text.empty()) {
+            EXPECT_EQ(FirebaseController::MapIDList, "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15");
+        }
     }
 }
 
@@ -207,7 +238,7 @@ TEST_F(GameManagerTest, RacerCountTableFromTheTuningText) {
         SetUp();
         FirebaseController::levelInfoJson = c.json;
         GameManager* gm = NewManager();
-        for (int i = 0; i < 5; ++i) gm->players.push_back(Engine::CreateObject("racer")->AddComponent<Controller>());
+        for (int i = 0; i < 5; ++i) gm->players.push_back(NewRacer(true, true));
         LogCapture log;
         gm->InitGame();
         for (auto [id, racers] : c.counts) EXPECT_EQ(gm->GetPlayerCountOnBattleRoyale(id), racers) << c.json << " map " << id;
@@ -217,10 +248,11 @@ TEST_F(GameManagerTest, RacerCountTableFromTheTuningText) {
         for (const auto& line : log.Lines())
             if (line.level == engine::LogLevel::Warning && line.text.find("GameManager: no") == std::string::npos)
                 warnings += line.text + "\n";
-        if (c.warning.empty())
+        if (c.warning.empty()) {
             EXPECT_EQ(warnings, "") << c.json;
-        else
+        } else {
             EXPECT_NE(warnings.find(c.warning), std::string::npos) << c.json << ": " << warnings;
+        }
     }
 }
 
@@ -307,8 +339,8 @@ TEST_F(GameManagerTest, SecondManagerRemovesItsOwnObjectAndChangesNothing) {
 // the scene is being built.
 TEST_F(GameManagerTest, SceneDataFillsTheManagerAndStartNumbersTheRacers) {
     const auto scene = engine::Json::parse(R"({"objects": [
-        {"id": "p0", "name": "Player", "components": [{"type": "Controller", "playerID": 7}]},
-        {"id": "p1", "name": "AIPlayer", "components": [{"type": "Controller"}]},
+        {"id": "p0", "name": "Player", "components": [{"type": "QuietRacer", "playerID": 7}]},
+        {"id": "p1", "name": "AIPlayer", "components": [{"type": "QuietRacer"}]},
         {"id": "light", "components": [{"type": "LightSource", "shadows": 0}]},
         {"id": "label", "components": [{"type": "Text", "text": ""}]},
         {"id": "gm", "components": [{"type": "GameManager",
@@ -332,7 +364,7 @@ TEST_F(GameManagerTest, SceneDataFillsTheManagerAndStartNumbersTheRacers) {
     EXPECT_EQ(gm->levels.size(), 2u);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(gm->players[i]->playerID, i);
-        EXPECT_EQ(gm->players[i]->playerRank, i + 1);
+        EXPECT_EQ(gm->players[i]->GetPlayerRank(), i + 1);
     }
     EXPECT_EQ(roots[3]->GetComponent<engine::ui::Text>()->text, "Map 1");
     gm->InitGame();
@@ -342,13 +374,9 @@ TEST_F(GameManagerTest, SceneDataFillsTheManagerAndStartNumbersTheRacers) {
 
 TEST_F(GameManagerTest, PlayerQueriesReadTheRacers) {
     GameManager* gm = NewManager();
-    std::vector<Controller*> racers;
-    for (int i = 0; i < 4; ++i) {
-        racers.push_back(Engine::CreateObject("racer")->AddComponent<Controller>());
-        gm->players.push_back(racers.back());
-    }
-    racers[1]->isActivePlayer = false;
-    racers[2]->isAlive = false;
+    std::vector<Controller*> racers = {NewRacer(true, true), NewRacer(false, true), NewRacer(true, false),
+                                       NewRacer(true, true)};
+    for (Controller* racer : racers) gm->players.push_back(racer);
     racers[3]->gameObject()->SetActive(false);
     auto active = gm->GetActivePlayers();
     ASSERT_EQ(active.size(), 3u);

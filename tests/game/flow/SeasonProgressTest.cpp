@@ -84,9 +84,83 @@ TEST_F(SeasonProgressTest, RaceEndsMoveStagesAndSeasons) {
         gm->SetUserActionOnFinish(c.choice);
         Frame();
         EXPECT_EQ(gm->UserActionOnFinish(), UserAction::Nothing) << c.name;
-        EXPECT_EQ(heard.seasonChangedAfterChoice, c.seasonChangedAfterChoice) << c.name;
+        EXPECT_EQ(heard.seasonChanged, c.seasonChangedAfterChoice) << c.name;
         EXPECT_EQ(heard.stageReset, c.stageReset) << c.name;
         EXPECT_EQ(progress().GetCurrentSeason(), c.endSeason) << c.name;
         EXPECT_EQ(progress().GetCurrentStage(), c.endStage) << c.name;
+    }
+}
+
+TEST_F(SeasonProgressTest, BonusRacesAndRecordRunsDoNotCount) {
+    for (bool bonus : {true, false}) {
+        SetUp();
+        gm->LoadingFinished();
+        gm->isBonusMode = bonus;
+        gm->isRecordMode = !bonus;
+        progress().lastResult = SeasonResult::LevelCompleted;
+        for (int rank : {1, 2}) GameManager::GameFinishedEvent.Invoke(GameMode::fixedLap, rank);
+        gm->SetUserActionOnFinish(UserAction::Exit);
+        Frame(2);
+        EXPECT_EQ(progress().GetCurrentSeason(), 1);
+        EXPECT_EQ(progress().GetCurrentStage(), 0);
+        EXPECT_EQ(progress().lastResult, SeasonResult::LevelCompleted);
+        EXPECT_TRUE(heard.stageChanged.empty());
+        // No wait was started, so nobody consumed the choice.
+        EXPECT_EQ(gm->UserActionOnFinish(), UserAction::Exit);
+    }
+}
+
+// A choice left over from an earlier finish screen would otherwise answer the next race's wait at once.
+TEST_F(SeasonProgressTest, StaleChoiceDoesNotAnswerTheNextRace) {
+    gm->LoadingFinished();
+    Store(2, 1);
+    gm->SetUserActionOnFinish(UserAction::Exit);
+    GameManager::GameFinishedEvent.Invoke(GameMode::battleRoyale, 2);
+    Frame(3);
+    EXPECT_EQ(progress().GetCurrentStage(), 1);
+    EXPECT_TRUE(heard.stageReset.empty());
+    gm->SetUserActionOnFinish(UserAction::TryAgain);
+    Frame();
+    EXPECT_EQ(progress().GetCurrentStage(), 1);
+    EXPECT_EQ(gm->UserActionOnFinish(), UserAction::Nothing);
+}
+
+TEST_F(SeasonProgressTest, SubscribingAgainStillHandlesEachRaceEndOnce) {
+    gm->LoadingFinished();
+    progress().SubscribeToGame();
+    progress().SubscribeToGame();
+    // A scene reload brings a new manager and runner, whose start subscribes once more.
+    Engine::Reset();
+    Engine::CreateObject("runner")->AddComponent<BasicCoroutineHandler>();
+    gm = NewManager();
+    Frame();
+    EXPECT_EQ(GameManager::GameFinishedEvent.Count(), 1u);
+    EXPECT_EQ(GameManager::LoadingFinishedEvent.Count(), 1u);
+
+    gm->LoadingFinished();
+    Store(2, 0);
+    GameManager::GameFinishedEvent.Invoke(GameMode::battleRoyale, 1);
+    EXPECT_EQ(heard.stageChanged, std::vector<int>{1});
+    EXPECT_EQ(progress().GetCurrentStage(), 1);
+}
+
+TEST_F(SeasonProgressTest, LoadingSettlesStagesThatRanPastTheirSeason) {
+    struct Case {
+        int season, stage;
+        int endSeason, endStage;
+        size_t seasonEvents;
+        int lastSeasonHeard;
+    };
+    for (const Case& c : {Case{3, 5, 4, 2, 1, 4}, Case{2, 1, 2, 1, 0, 0}, Case{1, 4, 3, 1, 2, 3}, Case{2, -1, 2, 0, 0, 0},
+                          Case{1, 2000000000, 1001, 0, 1000, 1001}}) {
+        SetUp();
+        Store(c.season, c.stage);
+        gm->LoadingFinished();
+        EXPECT_EQ(progress().GetCurrentSeason(), c.endSeason) << c.stage;
+        EXPECT_EQ(progress().GetCurrentStage(), c.endStage) << c.stage;
+        ASSERT_EQ(heard.seasonChanged.size(), c.seasonEvents) << c.stage;
+        if (c.seasonEvents) {
+            EXPECT_EQ(heard.seasonChanged.back(), c.lastSeasonHeard);
+        }
     }
 }

@@ -1,0 +1,5 @@
+#include "game/props/AirBootsPlatform.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+REGISTER_COMPONENT(AirBootsPlatform);

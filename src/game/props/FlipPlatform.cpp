@@ -1,0 +1,5 @@
+#include "game/props/FlipPlatform.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+REGISTER_COMPONENT(FlipPlatform);

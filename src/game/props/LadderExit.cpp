@@ -1,0 +1,5 @@
+#include "game/props/LadderExit.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+REGISTER_COMPONENT(LadderExit);

@@ -1,0 +1,5 @@
+#include "game/props/LadderPlatform.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+REGISTER_COMPONENT(LadderPlatform);

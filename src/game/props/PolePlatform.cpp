@@ -1,0 +1,5 @@
+#include "game/props/PolePlatform.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+REGISTER_COMPONENT(PolePlatform);

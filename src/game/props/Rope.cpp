@@ -1,0 +1,5 @@
+#include "game/props/Rope.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+REGISTER_COMPONENT(Rope);

@@ -1,0 +1,5 @@
+#include "game/props/Trampoline.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+REGISTER_COMPONENT(Trampoline);

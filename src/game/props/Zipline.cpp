@@ -1,0 +1,5 @@
+#include "game/props/Zipline.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+REGISTER_COMPONENT(Zipline);

@@ -1,0 +1,5 @@
+#include "game/racers/AIPlayerNew.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+REGISTER_COMPONENT(AIPlayerNew);
