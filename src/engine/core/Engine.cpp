@@ -122,8 +122,19 @@ Object* Engine::CreateObject(const std::string& name, Object* parent) {
     return o;
 }
 
+namespace {
+int lifecycleDepth = 0;
+}
+
+void Engine::BeginLifecycle() { ++lifecycleDepth; }
+void Engine::EndLifecycle() {
+    if (--lifecycleDepth == 0 && !InFrame()) ProcessDestroys();
+}
+
 void Engine::Activate(Object* root) {
     if (!root->activeInHierarchy()) return;
+    BeginLifecycle();
+    struct End { ~End() { Engine::EndLifecycle(); } } end;
     // Pre-order over a tree that callbacks may change: re-read children each step.
     std::function<void(Object*)> visit = [&](Object* o) {
         if (o->destroyed() || !o->activeInHierarchy()) return;
@@ -153,6 +164,8 @@ void Engine::OnBecameInactive(Object* o) {
 void Engine::EnableComponent(Component* c) {
     Object* o = c->owner;
     if (!o || !o->built || o->destroyed() || !o->activeInHierarchy() || c->destroyed()) return;
+    BeginLifecycle();
+    struct End { ~End() { Engine::EndLifecycle(); } } end;
     if (!c->awoken) {
         c->awoken = true;
         c->Awake();
@@ -180,13 +193,15 @@ void Engine::Destroy(Object* o) {
     };
     mark(o);
     State().destroyQueue.emplace_back(o);
-    if (!InFrame()) DestroyNow(o);
+    // Outside a frame it goes at once, unless an object is still being created (a destroy from Awake).
+    if (!InFrame() && lifecycleDepth == 0) ProcessDestroys();
 }
 
 void Engine::Destroy(Component* c) {
     if (!c || c->destroyQueued || c->isDestroyed) return;
     c->destroyQueued = true;
     State().componentDestroyQueue.emplace_back(c);
+    if (!InFrame() && lifecycleDepth == 0) ProcessDestroys();
 }
 
 void Engine::Destroy(Object* o, float seconds) {

@@ -65,6 +65,9 @@ public:
     static void QueueStart(Component* c);
     static void RegisterComponent(Component* c);
     static bool InFrame();
+    // Brackets creation callbacks: a destroy requested inside waits until the object is fully created.
+    static void BeginLifecycle();
+    static void EndLifecycle();
 
     // Pauses and resumes the application (window minimise).
     static void SetApplicationPaused(bool paused);

@@ -171,6 +171,8 @@ Component* Object::Attach(std::unique_ptr<Component> c) {
     components.push_back(std::move(c));
     if (built) Engine::RegisterComponent(raw);
     if (built && !destroyQueued && activeInHierarchy()) {
+        Engine::BeginLifecycle();
+        struct End { ~End() { Engine::EndLifecycle(); } } end;
         raw->awoken = true;
         raw->Awake();
         if (raw->isEnabled && !raw->destroyed() && !destroyQueued && activeInHierarchy()) {

@@ -24,6 +24,7 @@ float NavMeshPath::Length() const {
 
 NavRoute* NavMeshAgent::Route() const {
     if (NavRoute* r = route.Get()) return r;
+    if (NavRoute* r = foundRoute.Get()) return r;
     Object* o = gameObject();
     if (!o) return nullptr;
     NavRoute* found = o->GetComponentInParent<NavRoute>();
@@ -33,7 +34,7 @@ NavRoute* NavMeshAgent::Route() const {
         found = root->GetComponentInChildren<NavRoute>(true);
     }
     if (found) {
-        const_cast<NavMeshAgent*>(this)->route = found;
+        foundRoute = found;
     } else if (!missingRouteLogged) {
         missingRouteLogged = true;
         Log::Error("NavMeshAgent on '" + o->name + "' has no route; every position is off the route");

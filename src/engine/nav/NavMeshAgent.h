@@ -59,6 +59,7 @@ private:
     NavMeshPath current;
     bool requested = false;
     uint64_t requestFrame = 0;
+    mutable Handle<NavRoute> foundRoute;  // the default route, once looked up
     mutable bool missingRouteLogged = false;
 };
 

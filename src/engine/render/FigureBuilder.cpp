@@ -59,8 +59,8 @@ struct PartSink {
     std::vector<FigurePart>& out;
     Matrix4 toWorld;
 
-    void Add(MeshKind kind, const Matrix4& local, const Color& color, bool torso = false) {
-        out.push_back({kind, toWorld * local, color, torso});
+    void Add(MeshKind kind, const Matrix4& local, const Color& color, bool torso = false, bool detail = false) {
+        out.push_back({kind, toWorld * local, color, torso, detail});
     }
     // A rounded limb from a to b; the ends reach a little past the joints so the limbs join up.
     void Segment(const Vector3& a, const Vector3& b, float radius, const Color& color) {
@@ -138,12 +138,13 @@ FigureJoints FigureBuilder::PoseJoints(PoseKind kind, float phase) {
             break;
         }
         case PoseKind::Jump:
-            j.lean = 8;
+            // Leading knee up, trailing leg back, one arm reaching forward and one swung back.
+            j.lean = 10;
             j.hipY = 0.02f * std::sin(th);
-            both(j.thigh, 60 - 10 * phase, -22);
-            both(j.knee, 75, 40);
-            both(j.shoulder, 160, 125);
-            both(j.elbow, 20, 35);
+            both(j.thigh, 65 - 10 * phase, -25);
+            both(j.knee, 80, 45);
+            both(j.shoulder, -35, 145);
+            both(j.elbow, 25, 30);
             both(j.spread, 18, 18);
             break;
         case PoseKind::DoubleJump:
@@ -355,10 +356,10 @@ void FigureBuilder::Build(const FigureDesc& figure, std::vector<FigurePart>& out
     const Color eye{0.08f, 0.08f, 0.1f};
     for (float side : {-1.0f, 1.0f})
         sink.Add(MeshKind::Sphere, local({faceX * 0.86f, r * 0.18f, side * r * 0.42f}, id, Vector3::one() * (r * 0.26f)),
-                 eye);
+                 eye, false, true);
     // A little nose reads the facing direction from the side.
     sink.Add(MeshKind::Sphere, local({faceX * 0.98f, -r * 0.08f, 0}, id, Vector3::one() * (r * 0.3f)),
-             Color{skin.r * 0.92f, skin.g * 0.82f, skin.b * 0.78f, 1});
+             Color{skin.r * 0.92f, skin.g * 0.82f, skin.b * 0.78f, 1}, false, true);
 
     switch (s.hair) {
         case HairKind::Short:
@@ -375,11 +376,15 @@ void FigureBuilder::Build(const FigureDesc& figure, std::vector<FigurePart>& out
             sink.Add(MeshKind::Sphere, local({-r * 1.12f, r * 0.2f, 0}, id, Vector3::one() * (0.85f * r)), s.hairColor);
             sink.Add(MeshKind::Sphere, local({-r * 0.98f, r * 0.42f, 0}, id, Vector3::one() * (0.36f * r)), s.accent);
             break;
-        case HairKind::TopHat:
-            sink.Add(MeshKind::Cylinder, local({0, r * 1.2f, 0}, id, {2.7f * r, 0.05f * r, 2.7f * r}), s.hairColor);
-            sink.Add(MeshKind::Cylinder, local({0, r * 1.85f, 0}, id, {1.6f * r, 0.65f * r, 1.6f * r}), s.hairColor);
-            sink.Add(MeshKind::Cylinder, local({0, r * 1.38f, 0}, id, {1.64f * r, 0.13f * r, 1.64f * r}), s.accent);
+        case HairKind::TopHat: {
+            float base = headHalfHeight * 0.86f;
+            sink.Add(MeshKind::Cylinder, local({0, base, 0}, id, {2.6f * r, 0.05f * r, 2.6f * r}), s.hairColor);
+            sink.Add(MeshKind::Cylinder, local({0, base + r * 0.68f, 0}, id, {1.6f * r, 0.66f * r, 1.6f * r}),
+                     s.hairColor);
+            sink.Add(MeshKind::Cylinder, local({0, base + r * 0.2f, 0}, id, {1.64f * r, 0.14f * r, 1.64f * r}),
+                     s.accent);
             break;
+        }
     }
 }
 

@@ -24,7 +24,8 @@ struct FigurePart {
     MeshKind kind;
     Matrix4 model;
     Color color;
-    bool torso = false;  // carries the shirt texture when there is one
+    bool torso = false;   // carries the shirt texture when there is one
+    bool detail = false;  // too small to cast a shadow (eyes, nose)
 };
 
 class FigureBuilder {

@@ -43,6 +43,7 @@ struct LightDesc {
     Color ambient{0.5f, 0.52f, 0.58f, 1.0f};
     bool shadows = true;
     float shadowStrength = 0.55f;  // how dark a fully shadowed spot gets, 0..1
+    float shadowDistance = 40.0f;  // shadows are drawn up to this far from the camera
 };
 
 enum class BackgroundKind { SolidColor, Gradient, TiledTexture };
@@ -160,6 +161,8 @@ struct WorldTextDesc {
     float size = 0.5f;  // line height in world units
     std::string font = "DejaVuSans-Bold";
     bool outline = true;
+    // Labels stay readable over the scene by default; with this on, nearer geometry hides them.
+    bool depthTest = false;
 };
 
 enum class HAlign : uint8_t { Left, Center, Right };

@@ -5,7 +5,8 @@ namespace engine::render {
 struct RenderStats {
     double cpuMs = 0.0;  // time spent inside Render, GPU work queued but not waited for
     int drawCalls = 0;
-    int meshInstances = 0;  // meshes plus figure parts
+    int meshInstances = 0;  // meshes plus figure parts, after culling
+    int triangles = 0;      // in the batches of both passes
     int particles = 0;
     int worldTexts = 0;
     int uiElements = 0;

@@ -29,7 +29,7 @@ void AddBox(FrameDesc& f, Vector3 centre, Vector3 size, const MaterialRef& mat) 
 
 void RenderTestScene(FrameDesc& f, float time) {
     f = FrameDesc{};
-    f.camera.position = {2.0f, 3.4f, -14.0f};
+    f.camera.position = {2.6f, 3.2f, -11.5f};
     f.camera.rotation = Quaternion::Euler(9.0f, 0.0f, 0.0f);
     f.camera.fieldOfView = 50.0f;
     f.light.direction = Vector3{0.45f, -0.85f, 0.55f}.normalized();
@@ -48,13 +48,13 @@ void RenderTestScene(FrameDesc& f, float time) {
     auto cloud = MakeMaterial("cloud", {1.0f, 1.0f, 1.0f, 0.92f});
 
     // The course: ground in segments with a gap, raised blocks, a climbing wall.
-    AddBox(f, {-6.0f, -0.75f, 0}, {16.0f, 1.5f, 4.0f}, ground);
-    AddBox(f, {12.5f, -0.75f, 0}, {17.0f, 1.5f, 4.0f}, ground);
+    AddBox(f, {-6.0f, -2.0f, 0}, {16.0f, 4.0f, 4.0f}, ground);
+    AddBox(f, {12.5f, -2.0f, 0}, {17.0f, 4.0f, 4.0f}, ground);
     AddBox(f, {-6.0f, -0.02f, -2.0f}, {16.0f, 0.06f, 0.08f}, side);
     AddBox(f, {12.5f, -0.02f, -2.0f}, {17.0f, 0.06f, 0.08f}, side);
     AddBox(f, {5.6f, 0.6f, 0}, {2.2f, 1.2f, 3.0f}, block);
     AddBox(f, {8.2f, 1.2f, 0}, {1.6f, 2.4f, 3.0f}, block);
-    AddBox(f, {12.0f, 2.2f, 0.8f}, {0.8f, 4.4f, 1.4f}, wall);
+    AddBox(f, {10.9f, 2.2f, 0.6f}, {0.8f, 4.4f, 1.6f}, wall);
     AddBox(f, {-9.0f, 0.5f, 0}, {1.0f, 1.0f, 1.0f}, block);
     // Distant scenery blocks for depth.
     for (int i = 0; i < 12; ++i) {
@@ -90,10 +90,10 @@ void RenderTestScene(FrameDesc& f, float time) {
         bool faceLeft;
     };
     const Racer racers[4] = {
-        {-7.0f, 0.0f, PoseKind::Run, {0.95f, 0.22f, 0.25f, 1}, "Alex", false},
+        {-5.2f, 0.0f, PoseKind::Run, {0.95f, 0.22f, 0.25f, 1}, "Alex", false},
         {-1.0f, 0.9f, PoseKind::Jump, {0.2f, 0.55f, 1.0f, 1}, "Саша", false},
-        {11.2f, 1.0f, PoseKind::WallClimb, {1.0f, 0.75f, 0.1f, 1}, "さくら", false},
-        {16.0f, 0.0f, PoseKind::Finish, {0.3f, 0.85f, 0.45f, 1}, "민준", true},
+        {10.15f, 1.0f, PoseKind::WallClimb, {1.0f, 0.75f, 0.1f, 1}, "さくら", false},
+        {5.3f, 1.2f, PoseKind::Finish, {0.3f, 0.85f, 0.45f, 1}, "민준", true},
     };
     const Color skins[4] = {{1.0f, 0.8f, 0.64f, 1}, {0.93f, 0.7f, 0.52f, 1}, {1.0f, 0.86f, 0.72f, 1},
                             {0.72f, 0.5f, 0.34f, 1}};
@@ -111,13 +111,13 @@ void RenderTestScene(FrameDesc& f, float time) {
         WorldTextDesc label;
         label.position = {r.x, r.y + 2.25f, 0};
         label.text = r.name;
-        label.size = 0.42f;
+        label.size = 0.45f;
         label.color = Color::white();
         label.font = "DejaVuSans-Bold";
         f.worldTexts.push_back(label);
     }
     WorldTextDesc rank;
-    rank.position = {16.0f, 2.85f, 0};
+    rank.position = {5.3f, 4.3f, 0};
     rank.text = "1.";
     rank.size = 0.6f;
     rank.color = {1.0f, 0.85f, 0.2f, 1};
@@ -133,7 +133,7 @@ void RenderTestScene(FrameDesc& f, float time) {
     f.particles.push_back(burst);
     ParticleSystemDesc sparkle;
     sparkle.kind = ParticleKind::Sparkle;
-    sparkle.position = {16.0f, 1.4f, -0.5f};
+    sparkle.position = {5.3f, 2.4f, -0.5f};
     sparkle.color = {1.0f, 1.0f, 0.6f, 1};
     sparkle.count = 18;
     sparkle.size = 0.3f;
@@ -147,6 +147,7 @@ void RenderTestScene(FrameDesc& f, float time) {
     UiImageDesc panel;
     panel.rect = {660, 960, 600, 90};
     panel.sprite = "panel";
+    panel.border = 30;
     panel.color = {0.1f, 0.12f, 0.25f, 0.55f};
     f.AddImage(panel);
     UiImageDesc bar;

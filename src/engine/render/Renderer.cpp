@@ -7,8 +7,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +20,9 @@
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/TextureCache.h"
 
+// Geometry is transformed on the CPU and drawn in a few large batches (one per material) rather than
+// instanced: software GL pays a fixed cost per instance that dwarfs the arithmetic for our small meshes.
+
 namespace engine::render {
 namespace {
 
@@ -31,33 +32,24 @@ const char* MeshVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 iM0;
-layout(location = 4) in vec4 iM1;
-layout(location = 5) in vec4 iM2;
-layout(location = 6) in vec4 iM3;
-layout(location = 7) in vec4 iColor;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec2 aGradient;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uUvScaleOffset;
-uniform float uHalfHeight;
 uniform float uNormalOffset;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vLightPos;
-out float vGradT;
-out float vLocalNy;
+out vec2 vGradient;
 void main() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vec4 wp = m * vec4(aPos, 1.0);
-    vec3 n = normalize(transpose(inverse(mat3(m))) * aNormal);
-    vNormal = n;
+    vNormal = aNormal;
     vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
-    vColor = iColor;
-    vGradT = clamp(aPos.y / (2.0 * uHalfHeight) + 0.5, 0.0, 1.0);
-    vLocalNy = aNormal.y;
-    vLightPos = uLightViewProj * vec4(wp.xyz + n * uNormalOffset, 1.0);
-    gl_Position = uViewProj * wp;
+    vColor = aColor;
+    vGradient = aGradient;
+    vLightPos = uLightViewProj * vec4(aPos + aNormal * uNormalOffset, 1.0);
+    gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
@@ -66,8 +58,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vLightPos;
-in float vGradT;
-in float vLocalNy;
+in vec2 vGradient;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform int uGradient;
@@ -88,25 +79,24 @@ float ShadowVisibility() {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
     float ref = p.z - uDepthBias;
-    float sum = 0.0;
-    // 3x3 bilinear compares at 1.5 texel spacing: a soft edge about five texels wide.
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.5, ref));
-    return sum / 9.0;
+    // Four bilinear compares 1.2 texels apart: a soft edge about four texels wide.
+    float d = uShadowTexel * 1.2;
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-d, -d), ref)) + texture(uShadowMap, vec3(p.xy + vec2(d, -d), ref)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-d, d), ref)) + texture(uShadowMap, vec3(p.xy + vec2(d, d), ref));
+    return sum * 0.25;
 }
 
 void main() {
     vec4 base = vColor;
     if (uGradient == 1) {
-        vec4 g = mix(uGradBottom, uGradTop, vGradT);
-        if (vLocalNy > 0.5) g = uOverTop;
-        else if (vLocalNy < -0.5) g = uBelowBottom;
+        // x: height in the mesh 0..1; y: the mesh-space normal's y (top faces, undersides).
+        vec4 g = mix(uGradBottom, uGradTop, clamp(vGradient.x, 0.0, 1.0));
+        if (vGradient.y > 0.5) g = uOverTop;
+        else if (vGradient.y < -0.5) g = uBelowBottom;
         base *= g;
     }
     base *= texture(uTex, vUv);
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, uToLight), 0.0);
     float vis = 1.0;
     if (uShadows == 1 && ndl > 0.0) vis = ShadowVisibility();
@@ -119,13 +109,9 @@ void main() {
 
 const char* DepthVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-layout(location = 3) in vec4 iM0;
-layout(location = 4) in vec4 iM1;
-layout(location = 5) in vec4 iM2;
-layout(location = 6) in vec4 iM3;
 uniform mat4 uLightViewProj;
 void main() {
-    gl_Position = uLightViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0));
+    gl_Position = uLightViewProj * vec4(aPos, 1.0);
 }
 )";
 
@@ -136,7 +122,8 @@ void main() {}
 const char* BackgroundVS = R"(#version 330 core
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+    // On the far plane: drawn after the opaque meshes, it only shades the pixels they left empty.
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -161,29 +148,23 @@ void main() {
 }
 )";
 
+// Camera-facing quads (particles, world text), expanded on the CPU.
 const char* BillboardVS = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 iCentre;
-layout(location = 2) in vec4 iSize;
-layout(location = 3) in vec4 iColor;
-layout(location = 4) in vec4 iUv;
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aUvLocal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aShape;
 uniform mat4 uViewProj;
-uniform vec3 uCamRight;
-uniform vec3 uCamUp;
 out vec2 vUv;
 out vec2 vLocal;
 out vec4 vColor;
 flat out int vShape;
 void main() {
-    float c = cos(iCentre.w), s = sin(iCentre.w);
-    vec2 k = vec2(aCorner.x, aCorner.y + iSize.z) * iSize.xy;
-    k = vec2(c * k.x - s * k.y, s * k.x + c * k.y);
-    vec3 wp = iCentre.xyz + uCamRight * k.x + uCamUp * k.y;
-    vUv = mix(iUv.xy, iUv.zw, aCorner + 0.5);
-    vLocal = aCorner * 2.0;
-    vColor = iColor;
-    vShape = int(iSize.w + 0.5);
-    gl_Position = uViewProj * vec4(wp, 1.0);
+    vUv = aUvLocal.xy;
+    vLocal = aUvLocal.zw;
+    vColor = aColor;
+    vShape = int(aShape + 0.5);
+    gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
@@ -219,18 +200,16 @@ void main() {
 )";
 
 const char* UiVS = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 iRect;
-layout(location = 2) in vec4 iUv;
-layout(location = 3) in vec4 iColor;
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
 uniform vec2 uViewport;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vec2 p = iRect.xy + aCorner * iRect.zw;
-    vUv = mix(iUv.xy, iUv.zw, aCorner);
-    vColor = iColor;
-    gl_Position = vec4(p / uViewport * 2.0 - 1.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uViewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -244,25 +223,37 @@ void main() {
 }
 )";
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- vertex formats
 
-constexpr int MeshFloats = 20;       // mat4 + colour
-constexpr int BillboardFloats = 16;  // centre+rotation, size+anchor+shape, colour, uv rect
-constexpr int UiFloats = 12;         // rect, uv rect, colour
-
-struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ebo = 0;
-    GLsizei indexCount = 0;
-    float halfHeight = 0.5f;
+struct LitVertex {
+    float px, py, pz;
+    float nx, ny, nz;
+    float u, v;
+    uint32_t color;        // RGBA bytes
+    float gradT, localNy;  // height in the mesh 0..1, mesh-space normal y
 };
 
-struct DrawItem {
-    uint64_t key;
-    const Material* material;
-    MeshKind kind;
-    bool caster;
-    bool transparent;
-    float data[MeshFloats];
+struct BillboardVertex {
+    float px, py, pz;
+    float u, v, lx, ly;
+    uint32_t color;
+    float shape;  // 0 textured, 1 soft dot, 2 sparkle
+};
+
+struct UiVertex {
+    float x, y, u, v;
+    uint32_t color;
+};
+
+uint32_t PackColor(const Color& c) {
+    auto b = [](float v) { return uint32_t(std::lround(Mathf::Clamp01(std::isfinite(v) ? v : 1.0f) * 255.0f)); };
+    return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
+}
+
+struct SourceMesh {
+    MeshData data;
+    std::vector<float> gradT;  // per vertex
+    std::vector<uint32_t> backIndices;  // quads are drawn from both sides
 };
 
 struct Aabb {
@@ -272,23 +263,57 @@ struct Aabb {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
-    void Add(const Aabb& b) {
-        if (b.Empty()) return;
-        Add(b.lo);
-        Add(b.hi);
-    }
 };
 
+// Which passes draw an item. Sorted in this order, shadow casters (the first two) and seen items
+// (the last two) each stay contiguous, so both passes draw long runs.
+enum Passes : uint8_t { ShadowOnly = 0, Both = 1, MainOnly = 2, Neither = 3 };
+
+struct DrawItem {
+    uint64_t key;
+    const Material* material;
+    MeshKind kind;
+    bool caster;
+    bool transparent;
+    Passes passes;
+    uint32_t color;
+    uint32_t materialId;
+    bool coarse;
+    Matrix4 model;
+    Aabb bounds;  // world space
+};
+
+struct Batch {
+    size_t firstIndex, indexCount;
+    const Material* material;
+    bool transparent;
+    Passes passes;
+    bool Casts() const { return passes == ShadowOnly || passes == Both; }
+    bool Seen() const { return passes == Both || passes == MainOnly; }
+};
+
+// True when the box is at least partly inside the clip volume of m.
+bool InFrustum(const Matrix4& m, const Aabb& b) {
+    auto row = [&m](int r) { return std::array<float, 4>{m.m[r], m.m[4 + r], m.m[8 + r], m.m[12 + r]}; };
+    std::array<float, 4> r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    for (int i = 0; i < 6; ++i) {
+        const std::array<float, 4>& a = i < 2 ? r0 : (i < 4 ? r1 : r2);
+        float sign = (i % 2 == 0) ? 1.0f : -1.0f;
+        float px = r3[0] + sign * a[0], py = r3[1] + sign * a[1], pz = r3[2] + sign * a[2], pw = r3[3] + sign * a[3];
+        float x = px >= 0 ? b.hi.x : b.lo.x, y = py >= 0 ? b.hi.y : b.lo.y, z = pz >= 0 ? b.hi.z : b.lo.z;
+        if (px * x + py * y + pz * z + pw < 0) return false;
+    }
+    return true;
+}
+
 // Bounds of a transformed local box (centre 0, half extents e) in the space of m.
-Aabb TransformedBounds(const Matrix4& m, const Vector3& e) {
-    Aabb b;
+void AddTransformedBounds(Aabb& b, const Matrix4& m, const Vector3& e) {
     Vector3 c{m.m[12], m.m[13], m.m[14]};
     Vector3 r;
     for (int row = 0; row < 3; ++row)
         r[row] = std::fabs(m.m[row]) * e.x + std::fabs(m.m[4 + row]) * e.y + std::fabs(m.m[8 + row]) * e.z;
-    b.lo = c - r;
-    b.hi = c + r;
-    return b;
+    b.Add(c - r);
+    b.Add(c + r);
 }
 
 Vector3 LocalExtents(MeshKind kind) {
@@ -318,6 +343,11 @@ float Rand01(uint32_t seed, uint32_t i, uint32_t salt) {
     return float(Hash(seed * 9781u + i * 6271u + salt * 2654435761u) & 0xFFFFFF) / float(0xFFFFFF);
 }
 
+void SetBlend() {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- implementation
@@ -325,17 +355,18 @@ float Rand01(uint32_t seed, uint32_t i, uint32_t salt) {
 struct Renderer::Impl {
     bool ready = false;
     bool created = false;  // GL objects exist (possibly only some, after a failed start)
-    std::string assetsRoot;
     RenderStats stats;
 
-    std::array<GpuMesh, MeshKindCount> meshes{};
-    GLuint instanceVbo = 0, billboardVbo = 0, uiVbo = 0, cornerVbo = 0, cornerVbo01 = 0;
-    GLuint billboardVao = 0, uiVao = 0, emptyVao = 0;
-    size_t instanceCapacity = 0, billboardCapacity = 0, uiCapacity = 0;
+    std::array<SourceMesh, MeshKindCount> sources;
+    std::array<SourceMesh, MeshKindCount> figureSources;  // coarser: figure parts are small on screen
+    GLuint litVao = 0, litVbo = 0, litEbo = 0;
+    GLuint billboardVao = 0, billboardVbo = 0;
+    GLuint uiVao = 0, uiVbo = 0;
+    GLuint emptyVao = 0;
     GlProgram meshProgram, depthProgram, backgroundProgram, billboardProgram, uiProgram;
 
     GLuint shadowFbo = 0, shadowTex = 0;
-    int shadowSize = 1024;
+    int shadowSize = 1536;
     int builtShadowSize = 0;
 
     std::unique_ptr<TextRasterizer> text;
@@ -348,10 +379,14 @@ struct Renderer::Impl {
 
     // Scratch, reused across frames.
     std::vector<DrawItem> items;
-    std::vector<float> instanceData;
+    std::vector<Aabb> lightBounds;  // per item, in light view space
+    std::vector<float> itemDepth;
+    std::vector<Batch> batches;
+    std::vector<LitVertex> litVertices;
+    std::vector<uint32_t> litIndices;
     std::vector<FigurePart> parts;
-    std::vector<float> billboardData;
-    std::vector<float> uiData;
+    std::vector<BillboardVertex> billboardVertices;
+    std::vector<UiVertex> uiVertices;
     std::unordered_map<const Material*, uint32_t> materialIds;
 
     bool Init(const std::string& root);
@@ -360,22 +395,22 @@ struct Renderer::Impl {
     void Render(const FrameDesc& frame, int w, int h);
 
     void CollectItems(const FrameDesc& frame);
-    void AddItem(MeshKind kind, const Matrix4& model, const Material* mat, const Color& tint, bool caster);
-    void UploadInstances();
-    void BindInstanceAttributes(MeshKind kind, size_t firstInstance);
-    Matrix4 FitShadow(const FrameDesc& frame, float aspect, float& texelWorld, float& depthRange);
+    void AddItem(MeshKind kind, const Matrix4& model, const Material* mat, const Color& tint, bool caster,
+                 bool coarse = false);
+    void AssignPasses(const Matrix4& viewProj, bool shadows, const Aabb& lightBox);
+    void BuildBatches();
+    Matrix4 FitShadow(const FrameDesc& frame, float aspect, float& texelWorld, float& depthRange, Aabb& lightBox);
     void DrawShadowPass(const Matrix4& lightViewProj);
+    void ClearForBackground(const BackgroundDesc& bg);
     void DrawBackground(const BackgroundDesc& bg, int w, int h);
-    void DrawMeshes(const FrameDesc& frame, const Matrix4& viewProj, const Matrix4& lightViewProj, bool shadows,
-                    float texelWorld, float depthRange);
+    void DrawMeshes(const FrameDesc& frame, int w, int h, const Matrix4& viewProj, const Matrix4& lightViewProj,
+                    bool shadows, float texelWorld, float depthRange);
     void DrawBillboards(const FrameDesc& frame, const Matrix4& viewProj, int h);
     void DrawUi(const FrameDesc& frame, int w, int h);
     void SetMaterial(const Material& m);
-    static void EnsureBuffer(GLuint vbo, size_t bytes, size_t& capacity);
 };
 
 bool Renderer::Impl::Init(const std::string& root) {
-    assetsRoot = root;
     if (!SDL_GL_GetCurrentContext()) {
         Log::Error("Render: no GL context is current; the renderer stays off");
         return false;
@@ -392,64 +427,63 @@ bool Renderer::Impl::Init(const std::string& root) {
         !billboardProgram.Build("billboard", BillboardVS, BillboardFS) || !uiProgram.Build("ui", UiVS, UiFS))
         return false;
 
-    glGenBuffers(1, &instanceVbo);
-    glGenBuffers(1, &billboardVbo);
-    glGenBuffers(1, &uiVbo);
+    auto prepare = [](SourceMesh& s, MeshKind kind, MeshData data) {
+        s.data = std::move(data);
+        float hh = s.data.halfHeight > 0 ? s.data.halfHeight : 0.5f;
+        s.gradT.clear();
+        for (const MeshVertex& v : s.data.vertices) s.gradT.push_back(v.py / (2.0f * hh) + 0.5f);
+        s.backIndices.clear();
+        if (kind == MeshKind::Quad)
+            for (size_t i = 0; i < s.data.indices.size(); i += 3)
+                s.backIndices.insert(s.backIndices.end(),
+                                     {s.data.indices[i], s.data.indices[i + 2], s.data.indices[i + 1]});
+    };
     for (int k = 0; k < MeshKindCount; ++k) {
-        MeshData data = Geometry::Build(MeshKind(k));
-        GpuMesh& g = meshes[size_t(k)];
-        g.halfHeight = data.halfHeight;
-        g.indexCount = GLsizei(data.indices.size());
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ebo);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                     GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, px));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, nx));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, u));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        for (GLuint a = 3; a <= 7; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
+        MeshKind kind = MeshKind(k);
+        prepare(sources[size_t(k)], kind, Geometry::Build(kind));
+        MeshData coarse = kind == MeshKind::Sphere    ? Geometry::Sphere(10, 7)
+                          : kind == MeshKind::Capsule ? Geometry::Capsule(10, 3)
+                          : kind == MeshKind::Cylinder ? Geometry::Cylinder(12)
+                                                       : Geometry::Build(kind);
+        prepare(figureSources[size_t(k)], kind, std::move(coarse));
     }
 
-    const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-    const float corners01[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-    glGenBuffers(1, &cornerVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, cornerVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-    glGenBuffers(1, &cornerVbo01);
-    glBindBuffer(GL_ARRAY_BUFFER, cornerVbo01);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(corners01), corners01, GL_STATIC_DRAW);
+    auto attrib = [](GLuint index, GLint size, GLenum type, GLboolean norm, GLsizei stride, size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, type, norm, stride, reinterpret_cast<void*>(offset));
+    };
+    glGenVertexArrays(1, &litVao);
+    glGenBuffers(1, &litVbo);
+    glGenBuffers(1, &litEbo);
+    glBindVertexArray(litVao);
+    glBindBuffer(GL_ARRAY_BUFFER, litVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, litEbo);
+    const GLsizei ls = sizeof(LitVertex);
+    attrib(0, 3, GL_FLOAT, GL_FALSE, ls, offsetof(LitVertex, px));
+    attrib(1, 3, GL_FLOAT, GL_FALSE, ls, offsetof(LitVertex, nx));
+    attrib(2, 2, GL_FLOAT, GL_FALSE, ls, offsetof(LitVertex, u));
+    attrib(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, ls, offsetof(LitVertex, color));
+    attrib(4, 2, GL_FLOAT, GL_FALSE, ls, offsetof(LitVertex, gradT));
 
     glGenVertexArrays(1, &billboardVao);
+    glGenBuffers(1, &billboardVbo);
     glBindVertexArray(billboardVao);
-    glBindBuffer(GL_ARRAY_BUFFER, cornerVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    for (GLuint a = 1; a <= 4; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-    }
+    glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
+    const GLsizei bs = sizeof(BillboardVertex);
+    attrib(0, 3, GL_FLOAT, GL_FALSE, bs, offsetof(BillboardVertex, px));
+    attrib(1, 4, GL_FLOAT, GL_FALSE, bs, offsetof(BillboardVertex, u));
+    attrib(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, bs, offsetof(BillboardVertex, color));
+    attrib(3, 1, GL_FLOAT, GL_FALSE, bs, offsetof(BillboardVertex, shape));
+
     glGenVertexArrays(1, &uiVao);
+    glGenBuffers(1, &uiVbo);
     glBindVertexArray(uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, cornerVbo01);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    for (GLuint a = 1; a <= 3; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-    }
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    const GLsizei us = sizeof(UiVertex);
+    attrib(0, 2, GL_FLOAT, GL_FALSE, us, offsetof(UiVertex, x));
+    attrib(1, 2, GL_FLOAT, GL_FALSE, us, offsetof(UiVertex, u));
+    attrib(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, us, offsetof(UiVertex, color));
+
     glGenVertexArrays(1, &emptyVao);
     glBindVertexArray(0);
 
@@ -485,7 +519,7 @@ void Renderer::Impl::BuildShadowTarget() {
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Log::Warning("Render: the shadow map framebuffer is incomplete; shadows stay off");
+        Log::Warning("Render: the shadow map framebuffer is incomplete; shadows will be missing");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     builtShadowSize = shadowSize;
 }
@@ -494,70 +528,80 @@ void Renderer::Impl::Shutdown() {
     if (!created) return;
     created = false;
     ready = false;
-    if (!SDL_GL_GetCurrentContext()) {
-        // The context died first and took its objects with it; only the CPU side is left to free.
-        if (textures) textures->Forget();
+    if (SDL_GL_GetCurrentContext()) {
         textures.reset();
-        sprites.reset();
-        text.reset();
-        meshes = {};
-        instanceCapacity = billboardCapacity = uiCapacity = 0;
-        return;
+        GLuint buffers[] = {litVbo, litEbo, billboardVbo, uiVbo};
+        glDeleteBuffers(4, buffers);
+        GLuint vaos[] = {litVao, billboardVao, uiVao, emptyVao};
+        glDeleteVertexArrays(4, vaos);
+        glDeleteTextures(1, &shadowTex);
+        glDeleteFramebuffers(1, &shadowFbo);
+        for (GlProgram* p : {&meshProgram, &depthProgram, &backgroundProgram, &billboardProgram, &uiProgram})
+            p->Release();
+    } else if (textures) {
+        // The context died first and took its objects with it; only the CPU side is left to free.
+        textures->Forget();
     }
     textures.reset();
-    for (GpuMesh& g : meshes) {
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteBuffers(1, &g.ebo);
-        g = GpuMesh{};
-    }
-    GLuint buffers[] = {instanceVbo, billboardVbo, uiVbo, cornerVbo, cornerVbo01};
-    glDeleteBuffers(5, buffers);
-    GLuint vaos[] = {billboardVao, uiVao, emptyVao};
-    glDeleteVertexArrays(3, vaos);
-    glDeleteTextures(1, &shadowTex);
-    glDeleteFramebuffers(1, &shadowFbo);
-    shadowTex = shadowFbo = 0;
-    for (GlProgram* p : {&meshProgram, &depthProgram, &backgroundProgram, &billboardProgram, &uiProgram})
-        p->Release();
     sprites.reset();
     text.reset();
-    instanceCapacity = billboardCapacity = uiCapacity = 0;
-    instanceVbo = billboardVbo = uiVbo = cornerVbo = cornerVbo01 = 0;
-    billboardVao = uiVao = emptyVao = 0;
-}
-
-void Renderer::Impl::EnsureBuffer(GLuint vbo, size_t bytes, size_t& capacity) {
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    if (bytes > capacity) {
-        capacity = std::max(bytes, capacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan so the driver need not wait for last frame's draws.
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
-    }
+    litVao = litVbo = litEbo = billboardVao = billboardVbo = uiVao = uiVbo = emptyVao = 0;
+    shadowTex = shadowFbo = 0;
+    builtShadowSize = 0;
 }
 
 // ---------------------------------------------------------------- gathering
 
 void Renderer::Impl::AddItem(MeshKind kind, const Matrix4& model, const Material* mat, const Color& tint,
-                             bool caster) {
+                             bool caster, bool coarse) {
     if (!Finite(model)) return;
-    DrawItem it;
+    Color c{mat->color.r * tint.r, mat->color.g * tint.g, mat->color.b * tint.b, mat->color.a * tint.a};
+    bool transparent = c.a < 0.999f;
+    if (c.a <= 0.0f) return;
+    uint32_t mid = materialIds.emplace(mat, uint32_t(materialIds.size())).first->second;
+    DrawItem& it = items.emplace_back();
     it.material = mat;
     it.kind = kind;
     it.caster = caster;
-    Color c{mat->color.r * tint.r, mat->color.g * tint.g, mat->color.b * tint.b, mat->color.a * tint.a};
-    it.transparent = c.a < 0.999f;
-    std::memcpy(it.data, model.m, sizeof(model.m));
-    it.data[16] = c.r;
-    it.data[17] = c.g;
-    it.data[18] = c.b;
-    it.data[19] = c.a;
-    auto [mid, inserted] = materialIds.emplace(mat, uint32_t(materialIds.size()));
-    it.key = (uint64_t(it.transparent) << 40) | (uint64_t(kind) << 36) | (uint64_t(!caster) << 35) |
-             uint64_t(mid->second);
-    items.push_back(it);
+    it.transparent = transparent;
+    it.color = PackColor(c);
+    it.materialId = mid;
+    it.coarse = coarse;
+    it.model = model;
+    AddTransformedBounds(it.bounds, model, LocalExtents(kind));
+}
+
+void Renderer::Impl::AssignPasses(const Matrix4& viewProj, bool shadows, const Aabb& lightBox) {
+    // Depth of each box centre in clip space; nearer first lets the depth test skip hidden pixels.
+    float depthLo = 1e30f, depthHi = -1e30f;
+    std::vector<float>& depth = itemDepth;
+    depth.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        Vector3 c = (items[i].bounds.lo + items[i].bounds.hi) * 0.5f;
+        depth[i] = viewProj.m[3] * c.x + viewProj.m[7] * c.y + viewProj.m[11] * c.z + viewProj.m[15];
+        depthLo = std::min(depthLo, depth[i]);
+        depthHi = std::max(depthHi, depth[i]);
+    }
+    float depthScale = depthHi > depthLo ? 65535.0f / (depthHi - depthLo) : 0.0f;
+    for (size_t i = 0; i < items.size(); ++i) {
+        DrawItem& it = items[i];
+        bool seen = InFrustum(viewProj, it.bounds);
+        bool casts = false;
+        if (shadows && it.caster) {
+            const Aabb& lb = lightBounds[i];
+            casts = lb.hi.x >= lightBox.lo.x && lb.lo.x <= lightBox.hi.x && lb.hi.y >= lightBox.lo.y &&
+                    lb.lo.y <= lightBox.hi.y;
+        }
+        it.passes = seen ? (casts ? Both : MainOnly) : (casts ? ShadowOnly : Neither);
+        // Opaque before transparent, then by pass group and material; opaque near to far, transparent
+        // far to near.
+        uint64_t d = uint64_t(std::clamp((depth[i] - depthLo) * depthScale, 0.0f, 65535.0f));
+        if (it.transparent) d = 65535 - d;
+        it.key = (uint64_t(it.transparent) << 60) | (uint64_t(it.passes) << 56) | (uint64_t(it.materialId) << 16) | d;
+    }
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+    items.erase(std::remove_if(items.begin(), items.end(), [](const DrawItem& d) { return d.passes == Neither; }),
+                items.end());
 }
 
 void Renderer::Impl::CollectItems(const FrameDesc& frame) {
@@ -565,12 +609,10 @@ void Renderer::Impl::CollectItems(const FrameDesc& frame) {
     materialIds.clear();
     for (const MeshDesc& m : frame.meshes) {
         if (int(m.kind) >= MeshKindCount) continue;
-        const Material* mat = m.material ? m.material.get() : &white;
-        AddItem(m.kind, m.model, mat, m.tint, m.castShadows);
+        AddItem(m.kind, m.model, m.material ? m.material.get() : &white, m.tint, m.castShadows);
     }
-    parts.clear();
     for (const FigureDesc& f : frame.figures) {
-        size_t first = parts.size();
+        parts.clear();
         FigureBuilder::Build(f, parts);
         const Material* shirt = &figureMaterial;
         if (!f.style.shirtTexture.empty()) {
@@ -582,36 +624,78 @@ void Renderer::Impl::CollectItems(const FrameDesc& frame) {
             }
             shirt = slot.get();
         }
-        for (size_t i = first; i < parts.size(); ++i) {
-            const FigurePart& p = parts[i];
-            AddItem(p.kind, p.model, p.torso ? shirt : &figureMaterial, p.color, f.castShadows);
-        }
+        for (const FigurePart& p : parts)
+            AddItem(p.kind, p.model, p.torso ? shirt : &figureMaterial, p.color, f.castShadows && !p.detail, true);
     }
-    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
 }
 
-void Renderer::Impl::UploadInstances() {
-    instanceData.resize(items.size() * MeshFloats);
-    for (size_t i = 0; i < items.size(); ++i)
-        std::memcpy(&instanceData[i * MeshFloats], items[i].data, sizeof(float) * MeshFloats);
-    size_t bytes = std::max<size_t>(instanceData.size() * sizeof(float), 64);
-    EnsureBuffer(instanceVbo, bytes, instanceCapacity);
-    if (!instanceData.empty())
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instanceData.size() * sizeof(float)), instanceData.data());
-}
-
-void Renderer::Impl::BindInstanceAttributes(MeshKind kind, size_t firstInstance) {
-    glBindVertexArray(meshes[size_t(kind)].vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const GLsizei stride = MeshFloats * sizeof(float);
-    size_t base = firstInstance * size_t(stride);
-    for (GLuint a = 0; a < 5; ++a)
-        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + a * 4 * sizeof(float)));
+void Renderer::Impl::BuildBatches() {
+    litVertices.clear();
+    litIndices.clear();
+    batches.clear();
+    for (const DrawItem& it : items) {
+        const SourceMesh& src = it.coarse ? figureSources[size_t(it.kind)] : sources[size_t(it.kind)];
+        const Matrix4& m = it.model;
+        // Normals go through the inverse transpose so squashed spheres still light correctly.
+        Matrix4 nm = m.Inverse().Transposed();
+        uint32_t base = uint32_t(litVertices.size());
+        const auto& verts = src.data.vertices;
+        for (size_t i = 0; i < verts.size(); ++i) {
+            const MeshVertex& v = verts[i];
+            LitVertex o;
+            o.px = m.m[0] * v.px + m.m[4] * v.py + m.m[8] * v.pz + m.m[12];
+            o.py = m.m[1] * v.px + m.m[5] * v.py + m.m[9] * v.pz + m.m[13];
+            o.pz = m.m[2] * v.px + m.m[6] * v.py + m.m[10] * v.pz + m.m[14];
+            float nx = nm.m[0] * v.nx + nm.m[4] * v.ny + nm.m[8] * v.nz;
+            float ny = nm.m[1] * v.nx + nm.m[5] * v.ny + nm.m[9] * v.nz;
+            float nz = nm.m[2] * v.nx + nm.m[6] * v.ny + nm.m[10] * v.nz;
+            float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+            float inv = len > 1e-12f ? 1.0f / len : 0.0f;
+            o.nx = nx * inv;
+            o.ny = ny * inv;
+            o.nz = nz * inv;
+            o.u = v.u;
+            o.v = v.v;
+            o.color = it.color;
+            o.gradT = src.gradT[i];
+            o.localNy = v.ny;
+            litVertices.push_back(o);
+        }
+        size_t firstIndex = litIndices.size();
+        for (uint32_t idx : src.data.indices) litIndices.push_back(base + idx);
+        if (!src.backIndices.empty()) {
+            // The back of a quad: the same corners facing the other way.
+            uint32_t backBase = uint32_t(litVertices.size());
+            for (size_t i = 0; i < verts.size(); ++i) {
+                LitVertex o = litVertices[base + i];
+                o.nx = -o.nx;
+                o.ny = -o.ny;
+                o.nz = -o.nz;
+                o.localNy = -o.localNy;
+                litVertices.push_back(o);
+            }
+            for (uint32_t idx : src.backIndices) litIndices.push_back(backBase + idx);
+        }
+        size_t count = litIndices.size() - firstIndex;
+        if (!batches.empty() && batches.back().material == it.material &&
+            batches.back().transparent == it.transparent && batches.back().passes == it.passes)
+            batches.back().indexCount += count;
+        else
+            batches.push_back({firstIndex, count, it.material, it.transparent, it.passes});
+    }
+    glBindVertexArray(litVao);
+    glBindBuffer(GL_ARRAY_BUFFER, litVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(litVertices.size() * sizeof(LitVertex)), litVertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, litEbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(litIndices.size() * sizeof(uint32_t)), litIndices.data(),
+                 GL_STREAM_DRAW);
 }
 
 // ---------------------------------------------------------------- shadows
 
-Matrix4 Renderer::Impl::FitShadow(const FrameDesc& frame, float aspect, float& texelWorld, float& depthRange) {
+Matrix4 Renderer::Impl::FitShadow(const FrameDesc& frame, float aspect, float& texelWorld, float& depthRange,
+                                  Aabb& lightBox) {
     Vector3 dir = frame.light.direction.normalized();
     if (dir.sqrMagnitude() < 0.5f) dir = Vector3{0.35f, -0.8f, 0.45f}.normalized();
     Vector3 upHint = std::fabs(dir.y) > 0.95f ? Vector3::forward() : Vector3::up();
@@ -621,25 +705,29 @@ Matrix4 Renderer::Impl::FitShadow(const FrameDesc& frame, float aspect, float& t
     const CameraDesc& cam = frame.camera;
     Vector3 f = cam.Forward(), u = cam.Up(), r = cam.Right();
     float nearD = std::max(cam.nearClip, 0.01f);
-    float farD = std::min(cam.farClip, 80.0f);
+    float reach = std::isfinite(frame.light.shadowDistance) && frame.light.shadowDistance > 0
+                      ? frame.light.shadowDistance
+                      : 40.0f;
+    float farD = std::max(std::min(cam.farClip, reach), nearD + 0.1f);
+    float halfTan = std::tan(Mathf::Clamp(cam.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f);
     Aabb view;
     for (float d : {nearD, farD}) {
-        float hh = cam.orthographic ? cam.orthographicSize
-                                    : d * std::tan(Mathf::Clamp(cam.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f);
+        float hh = cam.orthographic ? cam.orthographicSize : d * halfTan;
         float hw = hh * aspect;
         Vector3 c = cam.position + f * d;
         for (float sx : {-1.0f, 1.0f})
             for (float sy : {-1.0f, 1.0f}) view.Add(lightView.MultiplyPoint(c + r * (hw * sx) + u * (hh * sy)));
     }
     Aabb scene;
-    for (const DrawItem& it : items) {
-        Matrix4 m;
-        std::memcpy(m.m, it.data, sizeof(m.m));
-        scene.Add(TransformedBounds(lightView * m, LocalExtents(it.kind)));
+    lightBounds.assign(items.size(), Aabb{});
+    for (size_t i = 0; i < items.size(); ++i) {
+        AddTransformedBounds(lightBounds[i], lightView * items[i].model, LocalExtents(items[i].kind));
+        scene.Add(lightBounds[i].lo);
+        scene.Add(lightBounds[i].hi);
     }
     Aabb box = view;
     if (!scene.Empty()) {
-        // Only what is both seen and filled matters across the map; depth must reach every caster.
+        // Across the light only what is both seen and filled matters; along it every caster counts.
         box.lo.x = std::max(view.lo.x, scene.lo.x);
         box.lo.y = std::max(view.lo.y, scene.lo.y);
         box.hi.x = std::min(view.hi.x, scene.hi.x);
@@ -648,15 +736,16 @@ Matrix4 Renderer::Impl::FitShadow(const FrameDesc& frame, float aspect, float& t
         box.lo.z = scene.lo.z;
         box.hi.z = scene.hi.z;
     }
-    float size = std::max(box.hi.x - box.lo.x, box.hi.y - box.lo.y);
-    size = std::max(size, 1.0f);
+    float size = std::max({box.hi.x - box.lo.x, box.hi.y - box.lo.y, 1.0f});
     texelWorld = size / float(shadowSize);
-    // Square and snapped to texels, so the shadows do not crawl as the camera follows.
+    // Square and snapped to whole texels, so shadow edges do not crawl while the camera follows.
     float cx = std::floor((box.lo.x + box.hi.x) * 0.5f / texelWorld) * texelWorld;
     float cy = std::floor((box.lo.y + box.hi.y) * 0.5f / texelWorld) * texelWorld;
     float half = size * 0.5f + texelWorld * 2;
     float zNear = -box.hi.z - 1.0f, zFar = -box.lo.z + 1.0f;
     depthRange = std::max(zFar - zNear, 0.1f);
+    lightBox.lo = {cx - half, cy - half, box.lo.z};
+    lightBox.hi = {cx + half, cy + half, box.hi.z};
     return Matrix4::Orthographic(cx - half, cx + half, cy - half, cy + half, zNear, zFar) * lightView;
 }
 
@@ -664,27 +753,33 @@ void Renderer::Impl::DrawShadowPass(const Matrix4& lightViewProj) {
     if (builtShadowSize != shadowSize) BuildShadowTarget();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
+    glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     depthProgram.Use();
     depthProgram.Set("uLightViewProj", lightViewProj);
+    glBindVertexArray(litVao);
+    // Casters sit together within the opaque and the transparent run: at most two draws.
     size_t i = 0;
-    while (i < items.size()) {
-        size_t j = i;
-        while (j < items.size() && items[j].kind == items[i].kind && items[j].caster == items[i].caster &&
-               items[j].transparent == items[i].transparent)
-            ++j;
-        if (items[i].caster) {
-            BindInstanceAttributes(items[i].kind, i);
-            glDrawElementsInstanced(GL_TRIANGLES, meshes[size_t(items[i].kind)].indexCount, GL_UNSIGNED_INT, nullptr,
-                                    GLsizei(j - i));
-            ++stats.drawCalls;
+    while (i < batches.size()) {
+        if (!batches[i].Casts()) {
+            ++i;
+            continue;
         }
+        size_t first = batches[i].firstIndex, count = 0;
+        size_t j = i;
+        while (j < batches.size() && batches[j].Casts() && batches[j].firstIndex == first + count) {
+            count += batches[j].indexCount;
+            ++j;
+        }
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(first * sizeof(uint32_t)));
+        ++stats.drawCalls;
         i = j;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -693,24 +788,39 @@ void Renderer::Impl::DrawShadowPass(const Matrix4& lightViewProj) {
 
 // ---------------------------------------------------------------- passes
 
+void Renderer::Impl::ClearForBackground(const BackgroundDesc& bg) {
+    // A plain colour is just the clear; the other kinds are drawn later, behind the opaque meshes.
+    Color c = bg.kind == BackgroundKind::SolidColor ? bg.color : Color{0, 0, 0, 1};
+    glClearColor(c.r, c.g, c.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void Renderer::Impl::DrawBackground(const BackgroundDesc& bg, int w, int h) {
-    glDisable(GL_DEPTH_TEST);
+    int kind = bg.kind == BackgroundKind::SolidColor ? 0 : bg.kind == BackgroundKind::Gradient ? 1 : 2;
+    GLuint tex = textures->White();
+    Color color = bg.tint;
+    if (kind == 2) {
+        const GlTexture* t = bg.texture.empty() ? nullptr : textures->MaterialTexture(bg.texture);
+        if (t) {
+            tex = t->id;
+        } else {
+            kind = 0;  // a missing tile texture falls back to the plain colour
+            color = bg.color;
+        }
+    }
+    if (bg.kind == BackgroundKind::SolidColor) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     backgroundProgram.Use();
-    int kind = bg.kind == BackgroundKind::SolidColor ? 0 : bg.kind == BackgroundKind::Gradient ? 1 : 2;
     glActiveTexture(GL_TEXTURE0);
-    GLuint tex = textures->White();
-    if (kind == 2) {
-        const GlTexture* t = bg.texture.empty() ? nullptr : textures->MaterialTexture(bg.texture);
-        if (t) tex = t->id;
-        else kind = 0;  // a missing tile texture falls back to the plain colour
-    }
     glBindTexture(GL_TEXTURE_2D, tex);
     backgroundProgram.Set("uTex", 0);
     backgroundProgram.Set("uKind", kind);
-    backgroundProgram.Set("uColor", kind == 2 ? bg.tint : bg.color);
+    backgroundProgram.Set("uColor", kind == 0 ? bg.color : color);
     backgroundProgram.Set("uTop", bg.topColor);
     backgroundProgram.Set("uBottom", bg.bottomColor);
     backgroundProgram.Set("uViewport", float(w), float(h));
@@ -718,6 +828,7 @@ void Renderer::Impl::DrawBackground(const BackgroundDesc& bg, int w, int h) {
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
 }
 
 void Renderer::Impl::SetMaterial(const Material& m) {
@@ -726,8 +837,7 @@ void Renderer::Impl::SetMaterial(const Material& m) {
         if (const GlTexture* t = textures->MaterialTexture(m.mainTexture)) tex = t->id;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
-    Vector2 sc = m.textureScale, off = m.textureOffset;
-    meshProgram.Set("uUvScaleOffset", sc.x, sc.y, off.x, off.y);
+    meshProgram.Set("uUvScaleOffset", m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
     bool gradient = m.HasGradient();
     meshProgram.Set("uGradient", gradient ? 1 : 0);
     if (gradient) {
@@ -740,13 +850,18 @@ void Renderer::Impl::SetMaterial(const Material& m) {
     }
 }
 
-void Renderer::Impl::DrawMeshes(const FrameDesc& frame, const Matrix4& viewProj, const Matrix4& lightViewProj,
-                                bool shadows, float texelWorld, float depthRange) {
+void Renderer::Impl::DrawMeshes(const FrameDesc& frame, int w, int h, const Matrix4& viewProj,
+                                const Matrix4& lightViewProj, bool shadows, float texelWorld, float depthRange) {
+    if (batches.empty()) {
+        DrawBackground(frame.background, w, h);
+        return;
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     // Our view matrix mirrors z (left-handed world, OpenGL eye space), so outward faces wind clockwise.
+    glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     meshProgram.Use();
@@ -768,29 +883,26 @@ void Renderer::Impl::DrawMeshes(const FrameDesc& frame, const Matrix4& viewProj,
     meshProgram.Set("uDepthBias", shadows ? 0.02f / depthRange : 0.0f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glBindVertexArray(litVao);
 
     bool blending = false;
-    size_t i = 0;
-    while (i < items.size()) {
-        size_t j = i + 1;
-        while (j < items.size() && items[j].key == items[i].key) ++j;
-        const DrawItem& first = items[i];
-        if (first.transparent && !blending) {
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const Batch& b : batches) {
+        if (!b.Seen()) continue;
+        if (b.transparent && !blending) {
+            DrawBackground(frame.background, w, h);
+            meshProgram.Use();
+            glBindVertexArray(litVao);
+            glEnable(GL_CULL_FACE);
+            SetBlend();
             glDepthMask(GL_FALSE);
             blending = true;
         }
-        if (first.kind == MeshKind::Quad) glDisable(GL_CULL_FACE);
-        else glEnable(GL_CULL_FACE);
-        SetMaterial(*first.material);
-        meshProgram.Set("uHalfHeight", meshes[size_t(first.kind)].halfHeight);
-        BindInstanceAttributes(first.kind, i);
-        glDrawElementsInstanced(GL_TRIANGLES, meshes[size_t(first.kind)].indexCount, GL_UNSIGNED_INT, nullptr,
-                                GLsizei(j - i));
+        SetMaterial(*b.material);
+        glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(b.firstIndex * sizeof(uint32_t)));
         ++stats.drawCalls;
-        i = j;
     }
+    if (!blending) DrawBackground(frame.background, w, h);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
@@ -799,12 +911,21 @@ void Renderer::Impl::DrawMeshes(const FrameDesc& frame, const Matrix4& viewProj,
 void Renderer::Impl::DrawBillboards(const FrameDesc& frame, const Matrix4& viewProj, int h) {
     const CameraDesc& cam = frame.camera;
     Vector3 right = cam.Right(), up = cam.Up(), fwd = cam.Forward();
-    billboardData.clear();
-    auto push = [this](const Vector3& c, float rot, float w, float hgt, float anchorY, float shape, const Color& col,
-                       float u0, float v0, float u1, float v1) {
-        float d[BillboardFloats] = {c.x, c.y, c.z, rot, w, hgt, anchorY, shape, col.r, col.g, col.b, col.a,
-                                    u0,  v0,  u1,  v1};
-        billboardData.insert(billboardData.end(), d, d + BillboardFloats);
+    billboardVertices.clear();
+    // Two triangles per quad, corners expanded here.
+    auto quad = [this, &right, &up](const Vector3& c, float rot, float w, float hgt, float anchorY, float shape,
+                                    uint32_t col, float u0, float v0, float u1, float v1) {
+        float cs = std::cos(rot), sn = std::sin(rot);
+        const float corners[6][2] = {{-0.5f, -0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f},
+                                     {-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}};
+        for (const auto& k : corners) {
+            float kx = k[0] * w, ky = (k[1] + anchorY) * hgt;
+            float rx = cs * kx - sn * ky, ry = sn * kx + cs * ky;
+            Vector3 p = c + right * rx + up * ry;
+            float tu = k[0] + 0.5f, tv = k[1] + 0.5f;
+            billboardVertices.push_back({p.x, p.y, p.z, u0 + (u1 - u0) * tu, v0 + (v1 - v0) * tv, k[0] * 2.0f,
+                                         k[1] * 2.0f, col, shape});
+        }
     };
 
     // Particles: positions come from the seed and the age, so the scene keeps no per-particle state.
@@ -813,7 +934,7 @@ void Renderer::Impl::DrawBillboards(const FrameDesc& frame, const Matrix4& viewP
         if (!(p.lifetime > 0) || !(p.age >= 0) || p.age > p.lifetime) continue;
         int count = std::clamp(p.count, 0, 2000);
         float t = p.age / p.lifetime;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && particleCount < 20000; ++i) {
             uint32_t ui = uint32_t(i);
             float a = Rand01(p.seed, ui, 1) * 2.0f * Mathf::PI;
             float zc = Rand01(p.seed, ui, 2) * 2.0f - 1.0f;
@@ -824,9 +945,8 @@ void Renderer::Impl::DrawBillboards(const FrameDesc& frame, const Matrix4& viewP
             Color col = p.color;
             float size = p.size;
             if (p.kind == ParticleKind::Burst) {
-                float age = p.age;
-                pos = p.position + dir * (p.speed * sp * age * (1.0f - 0.35f * t)) +
-                      Vector3{0, -2.5f * age * age, 0};
+                pos = p.position + dir * (p.speed * sp * p.age * (1.0f - 0.35f * t)) +
+                      Vector3{0, -2.5f * p.age * p.age, 0};
                 col.a *= 1.0f - t * t;
                 size *= 1.0f - 0.5f * t;
             } else {
@@ -835,13 +955,14 @@ void Renderer::Impl::DrawBillboards(const FrameDesc& frame, const Matrix4& viewP
                 col.a *= tw * (1.0f - t);
                 size *= 0.6f + 0.6f * tw;
             }
-            if (col.a <= 0.004f) continue;
-            push(pos, Rand01(p.seed, ui, 5) * 1.5f, size, size, 0.0f, p.kind == ParticleKind::Burst ? 1.0f : 2.0f,
-                 col, 0, 0, 1, 1);
+            if (col.a <= 0.004f || !std::isfinite(pos.x + pos.y + pos.z + size)) continue;
+            quad(pos, Rand01(p.seed, ui, 5) * 1.5f, size, size, 0.0f, p.kind == ParticleKind::Burst ? 1.0f : 2.0f,
+                 PackColor(col), 0, 0, 1, 1);
             ++particleCount;
         }
     }
     stats.particles = particleCount;
+    size_t particleVerts = billboardVertices.size();
 
     // World texts, far to near so their edges blend over each other correctly.
     struct TextDraw {
@@ -850,66 +971,61 @@ void Renderer::Impl::DrawBillboards(const FrameDesc& frame, const Matrix4& viewP
     };
     std::vector<TextDraw> order;
     for (const WorldTextDesc& t : frame.worldTexts) {
-        if (t.text.empty() || !(t.size > 0)) continue;
+        if (t.text.empty() || !(t.size > 0) || !std::isfinite(t.position.x + t.position.y + t.position.z)) continue;
         float depth = Vector3::Dot(t.position - cam.position, fwd);
         if (!cam.orthographic && depth <= cam.nearClip) continue;
         order.push_back({depth, &t});
     }
     std::sort(order.begin(), order.end(), [](const TextDraw& a, const TextDraw& b) { return a.depth > b.depth; });
     float halfTan = std::tan(Mathf::Clamp(cam.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f);
-    struct TextBatch {
+    struct TextQuad {
         GLuint tex;
-        size_t index;
+        size_t first;
+        bool depthTest;
     };
-    std::vector<TextBatch> textBatches;
+    std::vector<TextQuad> textQuads;
     for (const TextDraw& d : order) {
         const WorldTextDesc& t = *d.desc;
+        // Rasterise near the size the text shows at, in steps so a moving camera reuses bitmaps.
         float viewHeight = cam.orthographic ? 2.0f * cam.orthographicSize : 2.0f * d.depth * halfTan;
-        int px = int(std::ceil(t.size / std::max(viewHeight, 1e-3f) * float(h)));
-        px = std::clamp((px + 3) / 4 * 4, 12, 160);
+        float want = std::ceil(t.size / std::max(viewHeight, 1e-3f) * float(h));
+        int px = std::clamp((int(std::min(want, 1000.0f)) + 3) / 4 * 4, 12, 160);
         const GlTexture* tex = textures->Text(t.font, px, t.text, t.outline, 0, HAlign::Center);
         if (!tex) continue;
-        float lineH = float(std::max(tex->lineHeight, 1));
-        float qh = t.size * float(tex->height) / lineH;
+        // Sized by the em, not the line: CJK fonts have taller lines, and their glyphs should still
+        // match the Latin ones beside them. 1.16 em is DejaVu Sans' line height.
+        float emPixels = float(px) * 1.16f;
+        float qh = t.size * float(tex->height) / emPixels;
         float qw = qh * float(tex->width) / float(tex->height);
-        textBatches.push_back({tex->id, billboardData.size() / BillboardFloats});
-        push(t.position, 0, qw, qh, 0.5f, 0.0f, t.color, 0, 1, 1, 0);
+        textQuads.push_back({tex->id, billboardVertices.size(), t.depthTest});
+        quad(t.position, 0, qw, qh, 0.5f, 0.0f, PackColor(t.color), 0, 1, 1, 0);
     }
-    stats.worldTexts = int(textBatches.size());
-    size_t total = billboardData.size() / BillboardFloats;
-    if (total == 0) return;
+    stats.worldTexts = int(textQuads.size());
+    if (billboardVertices.empty()) return;
 
-    EnsureBuffer(billboardVbo, billboardData.size() * sizeof(float), billboardCapacity);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(billboardData.size() * sizeof(float)), billboardData.data());
+    glBindVertexArray(billboardVao);
+    glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(billboardVertices.size() * sizeof(BillboardVertex)),
+                 billboardVertices.data(), GL_STREAM_DRAW);
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    SetBlend();
     billboardProgram.Use();
     billboardProgram.Set("uViewProj", viewProj);
-    billboardProgram.Set("uCamRight", right);
-    billboardProgram.Set("uCamUp", up);
     billboardProgram.Set("uTex", 0);
-    glBindVertexArray(billboardVao);
-    auto bind = [this](size_t first) {
-        glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
-        const GLsizei stride = BillboardFloats * sizeof(float);
-        for (GLuint a = 0; a < 4; ++a)
-            glVertexAttribPointer(1 + a, 4, GL_FLOAT, GL_FALSE, stride,
-                                  (void*)(first * size_t(stride) + a * 4 * sizeof(float)));
-    };
     glActiveTexture(GL_TEXTURE0);
-    if (particleCount > 0) {
+    if (particleVerts > 0) {
         glBindTexture(GL_TEXTURE_2D, textures->White());
-        bind(0);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, particleCount);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(particleVerts));
         ++stats.drawCalls;
     }
-    for (const TextBatch& b : textBatches) {
-        glBindTexture(GL_TEXTURE_2D, b.tex);
-        bind(b.index);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
+    for (const TextQuad& q : textQuads) {
+        if (q.depthTest) glEnable(GL_DEPTH_TEST);
+        else glDisable(GL_DEPTH_TEST);
+        glBindTexture(GL_TEXTURE_2D, q.tex);
+        glDrawArrays(GL_TRIANGLES, GLint(q.first), 6);
         ++stats.drawCalls;
     }
     glDepthMask(GL_TRUE);
@@ -918,72 +1034,103 @@ void Renderer::Impl::DrawBillboards(const FrameDesc& frame, const Matrix4& viewP
 void Renderer::Impl::DrawUi(const FrameDesc& frame, int w, int h) {
     if (frame.ui.empty()) return;
     CanvasMapping map = CanvasMapping::ForWindow(w, h);
-    uiData.clear();
-    struct Batch {
+    uiVertices.clear();
+    struct UiBatch {
         GLuint tex;
         size_t first, count;
     };
-    std::vector<Batch> batches;
-    auto push = [&](GLuint tex, float x, float y, float rw, float rh, float u0, float v0, float u1, float v1,
-                    const Color& c) {
-        float d[UiFloats] = {x, y, rw, rh, u0, v0, u1, v1, c.r, c.g, c.b, c.a};
-        size_t index = uiData.size() / UiFloats;
-        uiData.insert(uiData.end(), d, d + UiFloats);
-        if (!batches.empty() && batches.back().tex == tex) ++batches.back().count;
-        else batches.push_back({tex, index, 1});
+    std::vector<UiBatch> uiBatches;
+    // A quad clipped on the right at clipX (horizontal fill), uv following the clip.
+    auto quad = [&](GLuint tex, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                    uint32_t col, float clipX) {
+        if (x0 >= clipX || x1 <= x0 || y1 <= y0) return;
+        if (x1 > clipX) {
+            u1 = u0 + (u1 - u0) * (clipX - x0) / (x1 - x0);
+            x1 = clipX;
+        }
+        size_t first = uiVertices.size();
+        const UiVertex v[6] = {{x0, y0, u0, v0, col}, {x1, y0, u1, v0, col}, {x1, y1, u1, v1, col},
+                               {x0, y0, u0, v0, col}, {x1, y1, u1, v1, col}, {x0, y1, u0, v1, col}};
+        uiVertices.insert(uiVertices.end(), v, v + 6);
+        if (!uiBatches.empty() && uiBatches.back().tex == tex) uiBatches.back().count += 6;
+        else uiBatches.push_back({tex, first, 6});
     };
     int drawn = 0;
     for (const UiElement& e : frame.ui) {
         if (e.type == UiElement::Type::Image) {
             const UiImageDesc& img = e.image;
             float fill = std::isfinite(img.fillAmount) ? Mathf::Clamp01(img.fillAmount) : 1.0f;
-            if (img.rect.w <= 0 || img.rect.h <= 0 || fill <= 0 || img.color.a <= 0) continue;
+            if (!(img.rect.w > 0) || !(img.rect.h > 0) || fill <= 0 || !(img.color.a > 0)) continue;
             Vector2 p = map.ToPixels({img.rect.x, img.rect.y});
             float pw = map.LengthToPixels(img.rect.w), ph = map.LengthToPixels(img.rect.h);
-            GLuint tex = textures->White();
-            if (!img.sprite.empty())
-                if (const GlTexture* t = textures->Sprite(img.sprite, int(std::ceil(pw)), int(std::ceil(ph))))
-                    tex = t->id;
-            push(tex, p.x, p.y, pw * fill, ph, 0, 1, fill, 0, img.color);
+            if (!std::isfinite(p.x + p.y + pw + ph)) continue;
+            uint32_t col = PackColor(img.color);
+            float clipX = p.x + pw * fill;
+            float border = std::isfinite(img.border) ? map.LengthToPixels(img.border) : 0.0f;
+            border = std::min({border, pw * 0.5f, ph * 0.5f});
+            if (!img.sprite.empty() && border >= 1.0f) {
+                // Sliced: the sprite's outer quarters keep the border size, the rest stretches.
+                int side = int(std::ceil(border * 4));
+                const GlTexture* t = textures->Sprite(img.sprite, side, side);
+                GLuint tex = t ? t->id : textures->White();
+                const float xs[4] = {p.x, p.x + border, p.x + pw - border, p.x + pw};
+                const float ys[4] = {p.y, p.y + border, p.y + ph - border, p.y + ph};
+                const float us[4] = {0, 0.25f, 0.75f, 1};
+                const float vs[4] = {1, 0.75f, 0.25f, 0};
+                for (int yi = 0; yi < 3; ++yi)
+                    for (int xi = 0; xi < 3; ++xi)
+                        quad(tex, xs[xi], ys[yi], xs[xi + 1], ys[yi + 1], us[xi], vs[yi], us[xi + 1], vs[yi + 1], col,
+                             clipX);
+            } else {
+                GLuint tex = textures->White();
+                if (!img.sprite.empty())
+                    if (const GlTexture* t = textures->Sprite(img.sprite, int(std::ceil(pw)), int(std::ceil(ph))))
+                        tex = t->id;
+                quad(tex, p.x, p.y, p.x + pw, p.y + ph, 0, 1, 1, 0, col, clipX);
+            }
             ++drawn;
         } else {
             const UiTextDesc& t = e.text;
-            if (t.text.empty() || !(t.size > 0) || t.color.a <= 0) continue;
-            int px = std::clamp(int(std::lround(t.size * map.scale)), 4, 400);
+            if (t.text.empty() || !(t.size > 0) || !(t.color.a > 0)) continue;
+            int px = int(std::lround(std::min(t.size * map.scale, 400.0f)));
+            px = std::clamp(px, 4, 400);
             float pw = map.LengthToPixels(t.rect.w), ph = map.LengthToPixels(t.rect.h);
-            int wrap = t.wrap && pw >= 1 ? int(pw) : 0;
+            int wrap = t.wrap && pw >= 1 && std::isfinite(pw) ? int(pw) : 0;
             const GlTexture* tex = textures->Text(t.font, px, t.text, t.outline, wrap, t.hAlign);
             if (!tex) continue;
             Vector2 p = map.ToPixels({t.rect.x, t.rect.y});
             float tw = float(tex->width), th = float(tex->height);
-            float x = t.hAlign == HAlign::Left ? p.x : t.hAlign == HAlign::Center ? p.x + (pw - tw) * 0.5f : p.x + pw - tw;
-            float y = t.vAlign == VAlign::Bottom ? p.y : t.vAlign == VAlign::Middle ? p.y + (ph - th) * 0.5f : p.y + ph - th;
-            push(tex->id, std::round(x), std::round(y), tw, th, 0, 1, 1, 0, t.color);
+            float x = t.hAlign == HAlign::Left     ? p.x
+                      : t.hAlign == HAlign::Center ? p.x + (pw - tw) * 0.5f
+                                                   : p.x + pw - tw;
+            float y = t.vAlign == VAlign::Bottom   ? p.y
+                      : t.vAlign == VAlign::Middle ? p.y + (ph - th) * 0.5f
+                                                   : p.y + ph - th;
+            if (!std::isfinite(x + y)) continue;
+            // Whole pixels keep the glyphs crisp.
+            x = std::round(x);
+            y = std::round(y);
+            quad(tex->id, x, y, x + tw, y + th, 0, 1, 1, 0, PackColor(t.color), 1e30f);
             ++drawn;
         }
     }
     stats.uiElements = drawn;
-    if (uiData.empty()) return;
-    EnsureBuffer(uiVbo, uiData.size() * sizeof(float), uiCapacity);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(uiData.size() * sizeof(float)), uiData.data());
+    if (uiVertices.empty()) return;
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
+                 GL_STREAM_DRAW);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    SetBlend();
     uiProgram.Use();
     uiProgram.Set("uViewport", float(w), float(h));
     uiProgram.Set("uTex", 0);
-    glBindVertexArray(uiVao);
     glActiveTexture(GL_TEXTURE0);
-    const GLsizei stride = UiFloats * sizeof(float);
-    for (const Batch& b : batches) {
+    for (const UiBatch& b : uiBatches) {
         glBindTexture(GL_TEXTURE_2D, b.tex);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-        for (GLuint a = 0; a < 3; ++a)
-            glVertexAttribPointer(1 + a, 4, GL_FLOAT, GL_FALSE, stride,
-                                  (void*)(b.first * size_t(stride) + a * 4 * sizeof(float)));
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(b.count));
+        glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
         ++stats.drawCalls;
     }
     glDepthMask(GL_TRUE);
@@ -999,44 +1146,27 @@ void Renderer::Impl::Render(const FrameDesc& frame, int w, int h) {
     float aspect = float(w) / float(h);
 
     CollectItems(frame);
-    stats.meshInstances = int(items.size());
-    UploadInstances();
-
     const CameraDesc& cam = frame.camera;
     Matrix4 viewProj = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
     bool shadows = frame.light.shadows && !items.empty() && frame.light.shadowStrength > 0;
     Matrix4 lightViewProj;
     float texelWorld = 0, depthRange = 1;
-    static bool prof = std::getenv("RPROF") != nullptr;
-    auto mark = [&](const char* what) {
-        if (!prof) return;
-        glFinish();
-        static auto last = std::chrono::steady_clock::now();
-        auto now = std::chrono::steady_clock::now();
-        std::fprintf(stderr, "%s %.2f  ", what, std::chrono::duration<double, std::milli>(now - last).count());
-        last = now;
-    };
-    mark("start");
-    if (shadows) {
-        lightViewProj = FitShadow(frame, aspect, texelWorld, depthRange);
-        DrawShadowPass(lightViewProj);
-    }
-    mark("shadow");
+    Aabb lightBox;
+    if (shadows) lightViewProj = FitShadow(frame, aspect, texelWorld, depthRange, lightBox);
+    AssignPasses(viewProj, shadows, lightBox);
+    stats.meshInstances = int(items.size());
+    BuildBatches();
+    stats.triangles = int(litIndices.size() / 3);
+    if (shadows) DrawShadowPass(lightViewProj);
     stats.shadows = shadows;
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawBackground(frame.background, w, h);
-    mark("bg");
-    DrawMeshes(frame, viewProj, lightViewProj, shadows, texelWorld, depthRange);
-    mark("meshes");
+    ClearForBackground(frame.background);
+    DrawMeshes(frame, w, h, viewProj, lightViewProj, shadows, texelWorld, depthRange);
     DrawBillboards(frame, viewProj, h);
-    mark("bb");
     DrawUi(frame, w, h);
-    mark("ui\n");
     glBindVertexArray(0);
     textures->EndFrame();
 
@@ -1049,7 +1179,7 @@ Renderer::Renderer() : impl(std::make_unique<Impl>()) {}
 Renderer::~Renderer() { Shutdown(); }
 
 bool Renderer::Init(const std::string& assetsRoot) {
-    if (impl->ready) Shutdown();
+    if (impl->created) Shutdown();
     if (!impl->Init(assetsRoot)) {
         impl->Shutdown();
         return false;

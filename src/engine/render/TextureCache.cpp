@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 namespace engine::render {
 namespace {
 
@@ -43,6 +45,13 @@ void TextureCache::Forget() {
 GlTexture TextureCache::Upload(SDL_Surface* s, bool repeat) {
     GlTexture t;
     if (!s || s->w <= 0 || s->h <= 0) return t;
+    GLint maxSize = 4096;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (s->w > maxSize || s->h > maxSize) {
+        Log::Warning("Render: a " + std::to_string(s->w) + "x" + std::to_string(s->h) +
+                     " bitmap is larger than a texture may be; it is not drawn");
+        return t;
+    }
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

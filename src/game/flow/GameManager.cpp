@@ -46,7 +46,7 @@ std::vector<int> ParseIntList(const std::string& text, const std::string& what) 
         if (a < b && ec == std::errc() && ptr == text.data() + b)
             out.push_back(value);
         else
-            engine::Log::Info(what + ": skipped entry '" + text.substr(start, end - start) + "'");
+            engine::Log::Warning(what + ": skipped entry '" + text.substr(start, end - start) + "'");
         start = end + 1;
     }
     return out;

@@ -7,15 +7,16 @@
 
 REGISTER_COMPONENT(RankingManager);
 
-namespace {
-GameManager* Manager(const char* what) {
+void RankingManager::Awake() { Instance = this; }
+
+GameManager* RankingManager::Manager() {
     GameManager* gm = GameManager::Instance.Get();
-    if (!gm) engine::Log::Warning(std::string("RankingManager: no game manager for ") + what);
+    if (!gm && !missingManagerLogged) {
+        missingManagerLogged = true;
+        engine::Log::Warning("RankingManager: no game manager in the scene; the standings rows stay as they are");
+    }
     return gm;
 }
-}  // namespace
-
-void RankingManager::Awake() { Instance = this; }
 
 RankItem* RankingManager::Row(int index) const {
     if (index < 0 || index >= static_cast<int>(rankItems.size())) return nullptr;
@@ -23,7 +24,7 @@ RankItem* RankingManager::Row(int index) const {
 }
 
 void RankingManager::SetRanking() {
-    GameManager* gm = Manager("a redraw");
+    GameManager* gm = Manager();
     if (!gm) return;
     rankedRacers = gm->GetActivePlayers();
     const int live = gm->GetLivePlayerCount();
@@ -39,7 +40,7 @@ void RankingManager::SetRanking() {
 void RankingManager::ResetRanking() {
     for (const auto& h : rankItems)
         if (RankItem* row = h.Get()) row->ResetItem();
-    GameManager* gm = Manager("a reset");
+    GameManager* gm = Manager();
     const int count = gm ? gm->GetActivePlayerCount() : 0;
     for (size_t i = 0; i < rankItems.size(); ++i) {
         RankItem* row = rankItems[i].Get();
@@ -50,7 +51,7 @@ void RankingManager::ResetRanking() {
 }
 
 void RankingManager::EliminatePlayer() {
-    GameManager* gm = Manager("an elimination");
+    GameManager* gm = Manager();
     if (!gm) return;
     if (RankItem* row = Row(gm->GetLivePlayerCount())) row->EliminatePlayer();
 }
@@ -59,7 +60,7 @@ void RankingManager::PlayerFinished(Controller* racer, int rank) {
     if (!racer) return;
     RankItem* row = Row(rank - 1);
     if (!row) return;
-    GameManager* gm = Manager("a finish");
+    GameManager* gm = Manager();
     const int live = gm ? gm->GetLivePlayerCount() : 0;
     row->SetPlayer(rank, racer, rank == live);
     row->PlayerFinished(rank, racer->GetPlayerName());

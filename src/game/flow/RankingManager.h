@@ -7,6 +7,7 @@
 #include "game/flow/RankItem.h"
 
 class Controller;
+class GameManager;
 
 class RankingManager : public engine::Component {
 public:
@@ -32,4 +33,7 @@ public:
 private:
     // The row for a zero-based index, or nullptr past the rows the panel has.
     RankItem* Row(int index) const;
+    // The game manager, with one log line per panel the first time it is missing.
+    GameManager* Manager();
+    bool missingManagerLogged = false;
 };

@@ -1,6 +1,7 @@
 #include "game/props/AirBootsControl.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Object.h"
 #include "game/props/AirBootsPlatform.h"
 #include "game/props/RideContract.h"
 #include "game/racers/Controller.h"

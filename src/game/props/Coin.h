@@ -13,8 +13,9 @@ public:
     // The visible coin (the object's first child, or the coin itself when it has none); it spins.
     engine::Handle<engine::Object> goldTransform;
 
+    // Saved as "coinType": "type" names the component in scene files.
     template <class V>
-    void Fields(V& v) { v("type", type); }
+    void Fields(V& v) { v("coinType", type); }
 
     void Awake() override;
 

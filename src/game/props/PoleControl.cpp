@@ -1,6 +1,7 @@
 #include "game/props/PoleControl.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Object.h"
 #include "game/props/PolePlatform.h"
 #include "game/props/RideContract.h"
 #include "game/racers/Controller.h"

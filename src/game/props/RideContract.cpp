@@ -1,5 +1,6 @@
 #include "game/props/RideContract.h"
 
+#include "engine/core/Object.h"
 #include "game/props/PlatformBase.h"
 #include "game/racers/Controller.h"
 

@@ -1,6 +1,7 @@
 #include "game/props/SwingControl.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Object.h"
 #include "game/props/RideContract.h"
 #include "game/props/Swing.h"
 #include "game/racers/Controller.h"

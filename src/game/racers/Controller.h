@@ -11,7 +11,9 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Ui.h"
 #include "game/common/Enums.h"
 
@@ -55,7 +57,7 @@ public:
     int lapCount = 0;
     int coinCount = 0;
     int characterIndex = 0;
-    std::vector<InteractionControl*> interactionControls;  // on this object; they live as long as it
+    std::vector<engine::Handle<InteractionControl>> interactionControls;
     bool moveForceDisabled = false;
     bool doubleJumped = false;
     bool isGamePlaying = false;
@@ -82,6 +84,9 @@ public:
     engine::Color playerColor{1, 1, 1, 1};
     int playerRank = 1;
     std::vector<engine::Vector3> path;
+    // What an area force changed, given back exactly when it ends.
+    float speedBeforeArea = 1;
+    float jumpPowerBeforeArea = 0;
 
     // Raised with the racer each time it completes a lap; the flow applies the lap rules inside.
     static inline engine::Event<Controller*> LapFinishedEvent;
@@ -169,6 +174,8 @@ public:
     void ResetYVelocity();
     void SetAfterMotionSpeed(float factor);
     void SetVelocityDirection(float sign);
+    // Moves the body (and its object) to a point; the velocity is kept.
+    void PlaceAt(const engine::Vector3& position);
     void DisableMoveForce();
     void DisableMoveForce(float downForce);
 
@@ -176,8 +183,8 @@ public:
     bool GetInteractionState() const { return canInteraction; }
     void SetInteractionState(bool on) { canInteraction = on; }
     PlatformBase* GetLastPlatform() const { return lastPlatform.Get(); }
-    void SetLastPlatform(PlatformBase* p) { lastPlatform = p; }
-    void ResetLastPlatform() { lastPlatform = nullptr; }
+    void SetLastPlatform(PlatformBase* p);
+    void ResetLastPlatform();
 
     // ---- model and animator ----
     engine::Animator* GetCurrentAnim() const { return anim.Get(); }

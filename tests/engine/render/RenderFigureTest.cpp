@@ -69,11 +69,17 @@ TEST(RenderFigure, EveryCharacterAndPoseBuildsAFiniteFigureOnItsFeet) {
 }
 
 TEST(RenderFigure, CharactersDifferInShapeAndPosesMoveTheLimbs) {
-    // Distinct silhouettes: heights and part lists differ between the four characters.
-    std::vector<float> heights;
-    for (int c = 0; c < FigureBuilder::CharacterCount; ++c) heights.push_back(Measure(BuildOne(c, PoseKind::Idle)).hi.y);
-    for (size_t i = 0; i < heights.size(); ++i)
-        for (size_t j = i + 1; j < heights.size(); ++j) EXPECT_GT(std::fabs(heights[i] - heights[j]), 0.03f);
+    // Distinct silhouettes: every pair of characters differs in hip height or in head height.
+    std::vector<std::pair<float, float>> shape;
+    for (int c = 0; c < FigureBuilder::CharacterCount; ++c) {
+        auto parts = BuildOne(c, PoseKind::Idle);
+        shape.emplace_back(parts[0].model.GetPosition().y, Measure(parts).hi.y);
+    }
+    for (size_t i = 0; i < shape.size(); ++i)
+        for (size_t j = i + 1; j < shape.size(); ++j)
+            EXPECT_GT(std::max(std::fabs(shape[i].first - shape[j].first), std::fabs(shape[i].second - shape[j].second)),
+                      0.05f)
+                << i << " " << j;
 
     const Color skin = FigureStyle{}.skinColor;
     // Hanging poses hold the hands above the head; standing and running keep them below.

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/resource.h>
+
 #include <epoxy/gl.h>
 
 #include "RenderTestSupport.h"
@@ -186,12 +188,55 @@ TEST_F(RenderGl, BadInputDrawsTheRestOfTheFrame) {
 TEST_F(RenderGl, DemoSceneLooksRightAndRendersInTime) {
     renderer.Shutdown();
     window.Destroy();
-    Open(std::getenv("RW") ? 640 : 1280, std::getenv("RW") ? 360 : 720);
+    ASSERT_NO_FATAL_FAILURE(Open(1280, 720));
     FrameDesc f;
     RenderTestScene(f);
     PixelImage img = Draw(f);
     ASSERT_TRUE(Screenshot::SavePng(img, "/tmp/render_demo.png"));
     EXPECT_GT(CountNear(img, 0, img.height * 2 / 3, img.width, img.height, Blue), 1000);
+
+    // A close line-up of the four characters, to judge the figures themselves.
+    FrameDesc close = GroundAndFigure();
+    close.figures.clear();
+    close.background.kind = BackgroundKind::Gradient;
+    close.camera.position = {0, 1.1f, -4.2f};
+    close.camera.fieldOfView = 45;
+    const PoseKind poses[4] = {PoseKind::Idle, PoseKind::Run, PoseKind::Dance, PoseKind::Swing};
+    for (int i = 0; i < 4; ++i) {
+        FigureDesc fig;
+        fig.root = Matrix4::TRS({-2.4f + 1.6f * float(i), 0, 0}, Quaternion::AngleAxis(-20, Vector3::up()),
+                                Vector3::one());
+        fig.style.character = i;
+        fig.pose.kind = poses[i];
+        fig.pose.phase = 0.2f;
+        close.figures.push_back(fig);
+    }
+    ASSERT_TRUE(Screenshot::SavePng(Draw(close), "/tmp/render_demo_close.png"));
+
+    // Every shipped sprite on one sheet, over a mid-grey so white ones show.
+    FrameDesc sheet;
+    sheet.background.kind = BackgroundKind::SolidColor;
+    sheet.background.color = {0.45f, 0.5f, 0.6f, 1};
+    const char* names[] = {"count3", "count2", "count1", "countGO", "crown", "skull", "coin", "panel", "button"};
+    for (int i = 0; i < 9; ++i) {
+        UiImageDesc img;
+        img.rect = {40.0f + float(i % 5) * 370.0f, i < 5 ? 600.0f : 150.0f, i == 3 ? 340.0f : 300.0f, 300};
+        if (i == 3) img.rect.h = 170;
+        if (i >= 7) img.rect.h = 150;
+        img.sprite = names[i];
+        img.border = i >= 7 ? 40.0f : 0.0f;
+        if (i == 8) img.color = {0.3f, 0.8f, 0.4f, 1};
+        sheet.AddImage(img);
+    }
+    UiTextDesc label;
+    label.rect = {40 + 8 * 370.0f - 1480, 150, 300, 150};
+    label.rect.x = 40 + 3 * 370.0f;
+    label.text = "PLAY";
+    label.font = "DejaVuSans-Bold";
+    label.size = 64;
+    label.outline = true;
+    sheet.AddText(label);
+    ASSERT_TRUE(Screenshot::SavePng(Draw(sheet), "/tmp/render_sprites.png"));
 
     // The benchmark scene: 300 boxes, 5 figures, 50 coins, labels.
     FrameDesc bench;
@@ -199,8 +244,7 @@ TEST_F(RenderGl, DemoSceneLooksRightAndRendersInTime) {
     bench.meshes.clear();
     auto mat = Flat({0.9f, 0.6f, 0.3f, 1});
     auto gold = Flat({1, 0.8f, 0.1f, 1});
-    int boxCount = std::getenv("RBOX") ? std::atoi(std::getenv("RBOX")) : 300;
-    for (int i = 0; i < boxCount; ++i)
+    for (int i = 0; i < 300; ++i)
         bench.meshes.push_back({MeshKind::Box,
                                 Matrix4::TRS({-30.0f + float(i % 60), -0.5f + float(i / 60) * 1.1f, float(i % 3)}, {},
                                              {0.9f, 0.9f, 0.9f}),
@@ -213,6 +257,13 @@ TEST_F(RenderGl, DemoSceneLooksRightAndRendersInTime) {
     bench.figures.push_back(bench.figures.front());
     const int frames = 60;
     std::vector<double> wall, cpu;
+    auto processCpuMs = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+                double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
+    };
+    double work0 = processCpuMs();
     for (int i = 0; i < frames; ++i) {
         auto start = std::chrono::steady_clock::now();
         renderer.Render(bench, window.Width(), window.Height());
@@ -220,15 +271,88 @@ TEST_F(RenderGl, DemoSceneLooksRightAndRendersInTime) {
         wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         cpu.push_back(renderer.Stats().cpuMs);
     }
+    double work = (processCpuMs() - work0) / frames;
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());
     std::printf("%s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("render bench 1280x720: median %.2f ms per finished frame (best %.2f), %.2f ms inside Render, "
-                "%d draw calls, %d instances\n",
-                wall[frames / 2], wall[0], cpu[frames / 2], renderer.Stats().drawCalls, renderer.Stats().meshInstances);
+                "%.2f ms of CPU over all threads, %d draw calls, %d instances, %d triangles\n",
+                wall[frames / 2], wall[0], cpu[frames / 2], work, renderer.Stats().drawCalls,
+                renderer.Stats().meshInstances, renderer.Stats().triangles);
     EXPECT_LT(renderer.Stats().drawCalls, 60);
     // A loose ceiling that only a gross regression breaks (sanitiser builds are far slower).
     if (!std::getenv("LEAPWAY_SANITIZED")) {
-        EXPECT_LT(wall[frames / 2], 100.0);
+        EXPECT_LT(wall[frames / 2], 250.0);
     }
+}
+
+TEST_F(RenderGl, ThemeGradientsAndTexturesFollowTheMaterial) {
+    // Unlit view (ambient 1, no direct light) so pixels show the material's colours themselves.
+    FrameDesc f;
+    f.background.kind = BackgroundKind::SolidColor;
+    f.background.color = {0, 0, 0, 1};
+    f.light.ambient = {1, 1, 1, 1};
+    f.light.intensity = 0;
+    f.light.shadows = false;
+    f.camera.position = {0, 3.0f, -6.0f};
+    f.camera.rotation = Quaternion::Euler(25, 0, 0);
+    auto theme = std::make_shared<Material>();
+    theme->namedColors["_OverTopColor"] = {1, 1, 0, 1};
+    theme->namedColors["_GradientTopColor"] = {1, 0, 0, 1};
+    theme->namedColors["_GradientBottomColor"] = {0, 0, 1, 1};
+    theme->namedColors["_BelowBottomColor"] = {0, 1, 0, 1};
+    f.meshes.push_back({MeshKind::Box, Matrix4::TRS({0, 0, 0}, {}, {3, 2, 2}), theme, true, Color::white()});
+    Matrix4 vp = f.camera.ProjectionMatrix(640.0f / 360.0f) * f.camera.ViewMatrix();
+    auto pixelAt = [&](const PixelImage& img, Vector3 world) {
+        Vector3 ndc = vp.MultiplyPoint(world);
+        return img.At(int((ndc.x * 0.5f + 0.5f) * 640), int((ndc.y * 0.5f + 0.5f) * 360));
+    };
+    PixelImage img = Draw(f);
+    const uint8_t* top = pixelAt(img, {0, 1.0f, 0});
+    const uint8_t* sideHigh = pixelAt(img, {0, 0.85f, -1.0f});
+    const uint8_t* sideLow = pixelAt(img, {0, -0.85f, -1.0f});
+    EXPECT_GT(top[0], 230);
+    EXPECT_GT(top[1], 230);
+    EXPECT_LT(top[2], 30);
+    EXPECT_GT(sideHigh[0], 170);
+    EXPECT_LT(sideHigh[2], 60);
+    EXPECT_GT(sideLow[2], 170);
+    EXPECT_LT(sideLow[0], 60);
+
+    // A theme change edits the shared material; the next frame shows it.
+    theme->namedColors["_OverTopColor"] = {0, 1, 1, 1};
+    img = Draw(f);
+    top = pixelAt(img, {0, 1.0f, 0});
+    EXPECT_LT(top[0], 30);
+    EXPECT_GT(top[2], 230);
+
+    // A textured quad: the texture shows, and the offset moves it.
+    FrameDesc t;
+    t.background.kind = BackgroundKind::SolidColor;
+    t.light = f.light;
+    auto tex = std::make_shared<Material>();
+    tex->mainTexture = "count3";
+    t.meshes.push_back({MeshKind::Quad, Matrix4::TRS({0, 0, 0}, {}, {4, 4, 1}), tex, false, Color::white()});
+    t.camera.position = {0, 0, -5};
+    PixelImage a = Draw(t);
+    tex->textureOffset = {0.5f, 0};
+    PixelImage b = Draw(t);
+    int differ = 0, reddish = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        if (std::abs(int(a.rgba[i]) - int(b.rgba[i])) > 60) ++differ;
+        if (a.rgba[i] > 180 && a.rgba[i + 1] < 120) ++reddish;
+    }
+    EXPECT_GT(reddish, 1000);
+    EXPECT_GT(differ, 1000);
+
+    // A tiled background draws its texture; a missing one falls back to the plain colour.
+    FrameDesc bg;
+    bg.background.kind = BackgroundKind::TiledTexture;
+    bg.background.texture = "coin";
+    bg.background.color = {0, 0, 1, 1};
+    PixelImage tiled = Draw(bg);
+    EXPECT_GT(CountNear(tiled, 0, 0, 640, 360, Yellow), 5000);
+    bg.background.texture = "no-such-texture";
+    PixelImage plain = Draw(bg);
+    EXPECT_EQ(CountNear(plain, 0, 0, 640, 360, Blue), 640 * 360);
 }

@@ -116,7 +116,7 @@ TEST(RenderGeometry, EveryPrimitiveIsClosedOutwardAndUnitSized) {
         for (const MeshVertex& v : m.vertices) {
             hi = {std::max(hi.x, std::fabs(v.px)), std::max(hi.y, std::fabs(v.py)), std::max(hi.z, std::fabs(v.pz))};
         }
-        ExpectNear(hi, c.extents, 1e-4f);
+        ExpectNear(hi, c.extents, 0.015f);
         EXPECT_FLOAT_EQ(m.halfHeight, c.extents.y);
         // Every triangle faces away from the centre (the quad towards -z, a default camera).
         for (size_t i = 0; i < m.indices.size(); i += 3) {

@@ -1,0 +1,165 @@
+// One race frame against a bare Bullet step of the same world: what the game adds on top of physics.
+// A frame here is input, starts, one fixed step (motor, pending forces, Bullet, contacts), updates
+// (tap, probes, animator values), routines and the animator, with five racers on a course of 300
+// colliders. The bare step is the same 300 boxes and five capsules in a plain Bullet world.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
+#include "game/props/DirectionCheck.h"
+#include "game/racers/AIPlayerNew.h"
+#include "game/racers/Controller.h"
+
+namespace {
+
+struct BoxSpec {
+    engine::Vector3 center, size;
+    int layer;
+    bool trigger;
+};
+
+// 100 ground tiles, 100 direction markers along the run (they agree with the racers, so routing
+// falls through them), 100 boxes overhead.
+std::vector<BoxSpec> Course() {
+    std::vector<BoxSpec> out;
+    for (int i = 0; i < 100; ++i) {
+        float x = i * 10.0f + 5.0f;
+        out.push_back({{x, -0.5f, 0}, {10, 1, 4}, Controller::kGroundLayer, false});
+        out.push_back({{x, 1.5f, 0}, {0.5f, 3, 4}, Controller::kPropTriggerLayer, true});
+        out.push_back({{x, 7.0f, 0}, {3, 1, 4}, Controller::kGroundLayer, false});
+    }
+    return out;
+}
+
+std::vector<Controller*> BuildRace() {
+    engine::Engine::Reset();
+    engine::Object* level = engine::Engine::CreateObject("level");
+    Level* l = level->AddComponent<Level>();
+    for (const BoxSpec& b : Course()) {
+        engine::Object* o = engine::Engine::CreateObject("box", level);
+        o->layer = b.layer;
+        o->transform().SetPosition(b.center);
+        o->transform().SetLocalScale(b.size);
+        auto* c = o->AddComponent<engine::BoxCollider>();
+        c->isTrigger = b.trigger;
+        if (b.trigger) o->AddComponent<DirectionCheck>()->MoveDirection = {1, 0, 0};
+    }
+    std::vector<Controller*> racers;
+    const char* names[] = {"Player", "AIPlayer", "AIPlayer (1)", "AIPlayer (2)", "AIPlayer (3)"};
+    for (int i = 0; i < 5; ++i) {
+        engine::Object* r = engine::Instantiate(engine::PrefabRef{"prefabs/racer.json"});
+        r->name = names[i];
+        r->transform().SetPosition({0, 1.0f, 0});
+        Controller* c = r->GetComponent<Controller>();
+        if (i > 0) {
+            c->isMainPlayer = false;
+            c->isMyAIPlayer = true;
+            r->AddComponent<AIPlayerNew>();
+            c->Awake();
+        }
+        racers.push_back(c);
+    }
+    engine::Engine::RunFrame(0.02f);
+    for (Controller* c : racers) c->SetActivePlayer();
+    GameManager::LevelCreatedEvent.Invoke(l);
+    GameManager::GameStartedEvent.Invoke(l);
+    return racers;
+}
+
+// The same world in plain Bullet.
+struct BareWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<std::unique_ptr<btDefaultMotionState>> states;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+    BareWorld() {
+        world.setGravity({0, -40, 0});
+        for (const BoxSpec& b : Course()) {
+            shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
+            auto o = std::make_unique<btCollisionObject>();
+            o->setCollisionShape(shapes.back().get());
+            btTransform t;
+            t.setIdentity();
+            t.setOrigin({b.center.x, b.center.y, b.center.z});
+            o->setWorldTransform(t);
+            if (b.trigger) o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            world.addCollisionObject(o.get());
+            statics.push_back(std::move(o));
+        }
+        shapes.push_back(std::make_unique<btCapsuleShape>(0.5f, 1.0f));
+        for (int i = 0; i < 5; ++i) {
+            btTransform t;
+            t.setIdentity();
+            t.setOrigin({0, 1.0f, 0});
+            states.push_back(std::make_unique<btDefaultMotionState>(t));
+            btVector3 inertia(0, 0, 0);
+            btRigidBody::btRigidBodyConstructionInfo info(1, states.back().get(), shapes.back().get(), inertia);
+            auto body = std::make_unique<btRigidBody>(info);
+            body->setAngularFactor(0);
+            body->setLinearFactor({1, 1, 0});
+            body->setActivationState(DISABLE_DEACTIVATION);
+            body->setLinearVelocity({9.5f, 0, 0});
+            world.addRigidBody(body.get());
+            bodies.push_back(std::move(body));
+        }
+    }
+    ~BareWorld() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        for (auto& o : statics) world.removeCollisionObject(o.get());
+    }
+    void Step() {
+        for (auto& b : bodies) {
+            if (b->getWorldTransform().getOrigin().x() > 900) {
+                btTransform t = b->getWorldTransform();
+                t.setOrigin({0, 1.0f, 0});
+                b->setWorldTransform(t);
+            }
+            b->setLinearVelocity({9.5f, b->getLinearVelocity().y(), 0});
+        }
+        world.stepSimulation(0.02f, 0);
+    }
+};
+
+void BM_RaceFrameVsBareBullet(benchmark::State& state) {
+    auto racers = BuildRace();
+    BareWorld bare;
+    using Clock = std::chrono::steady_clock;
+    double gameSeconds = 0, bulletSeconds = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        for (Controller* c : racers)
+            if (c->transform().position().x > 900) c->PlaceAt({0, 1.0f, 0});
+        auto t0 = Clock::now();
+        engine::Engine::RunFrame(0.02f);  // exactly one fixed step
+        auto t1 = Clock::now();
+        bare.Step();
+        auto t2 = Clock::now();
+        gameSeconds += std::chrono::duration<double>(t1 - t0).count();
+        bulletSeconds += std::chrono::duration<double>(t2 - t1).count();
+        ++frames;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.counters["race_frame_us"] = gameSeconds / frames * 1e6;
+    state.counters["bare_bullet_step_us"] = bulletSeconds / frames * 1e6;
+    state.counters["ratio"] = bulletSeconds > 0 ? gameSeconds / bulletSeconds : 0;
+    engine::Engine::Reset();
+}
+BENCHMARK(BM_RaceFrameVsBareBullet)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace

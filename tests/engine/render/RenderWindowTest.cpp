@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "RenderTestSupport.h"
+
+using namespace engine::render;
+
+namespace {
+
+class RenderWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RENDER_SKIP_WITHOUT_DISPLAY();
+        WindowOptions o;
+        o.width = 640;
+        o.height = 360;
+        ASSERT_TRUE(window.Create(o));
+        InputEvents drain;
+        window.PollEvents(drain);
+    }
+    InputEvents Poll() {
+        InputEvents e;
+        window.PollEvents(e);
+        return e;
+    }
+    static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+    static SDL_Event Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    }
+    static SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    }
+    static SDL_Event Key(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        return e;
+    }
+    static SDL_Event Text(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
+        return e;
+    }
+    static SDL_Event WindowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    }
+
+    Window window;
+};
+
+}  // namespace
+
+TEST_F(RenderWindow, PointerIsMeasuredFromTheBottomLeftAndTouchCounts) {
+    EXPECT_EQ(window.Width(), 640);
+    EXPECT_EQ(window.Height(), 360);
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 60));
+    InputEvents e = Poll();
+    EXPECT_TRUE(e.pointerPressed);
+    EXPECT_TRUE(e.pointerHeld);
+    EXPECT_FALSE(e.pointerReleased);
+    EXPECT_FLOAT_EQ(e.pointerX, 100);
+    EXPECT_FLOAT_EQ(e.pointerY, 300);
+    // Pressed is for one frame; held lasts until release.
+    e = Poll();
+    EXPECT_FALSE(e.pointerPressed);
+    EXPECT_TRUE(e.pointerHeld);
+    EXPECT_FLOAT_EQ(e.pointerY, 300);
+    Push(Mouse(SDL_MOUSEBUTTONUP, 110, 70));
+    e = Poll();
+    EXPECT_TRUE(e.pointerReleased);
+    EXPECT_FALSE(e.pointerHeld);
+
+    // The first finger is the pointer; a second finger down meanwhile is ignored.
+    Push(Finger(SDL_FINGERDOWN, 5, 0.25f, 0.75f));
+    Push(Finger(SDL_FINGERDOWN, 6, 0.9f, 0.1f));
+    e = Poll();
+    EXPECT_TRUE(e.pointerPressed);
+    EXPECT_FLOAT_EQ(e.pointerX, 160);
+    EXPECT_FLOAT_EQ(e.pointerY, 90);
+    Push(Finger(SDL_FINGERUP, 6, 0.9f, 0.1f));
+    e = Poll();
+    EXPECT_FALSE(e.pointerReleased);
+    EXPECT_TRUE(e.pointerHeld);
+    Push(Finger(SDL_FINGERUP, 5, 0.25f, 0.75f));
+    EXPECT_TRUE(Poll().pointerReleased);
+}
+
+TEST_F(RenderWindow, KeysTextPauseAndQuit) {
+    Push(Key(SDLK_l));
+    Push(Key(SDLK_BACKSPACE));
+    Push(Key(SDLK_RETURN));
+    Push(Text("x"));  // text input is off by default: ignored
+    InputEvents e = Poll();
+    EXPECT_TRUE(e.keyL);
+    EXPECT_TRUE(e.backspace);
+    EXPECT_TRUE(e.returnKey);
+    EXPECT_EQ(e.text, "");
+    window.SetTextInput(true);
+    Push(Text("Жё"));
+    Push(Text("你"));
+    e = Poll();
+    EXPECT_FALSE(e.keyL);
+    EXPECT_EQ(e.text, "Жё你");
+    window.SetTextInput(false);
+
+    Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    e = Poll();
+    EXPECT_TRUE(e.paused);
+    EXPECT_FALSE(e.resumed);
+    Push(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+    e = Poll();
+    EXPECT_TRUE(e.resumed);
+    // A restore without a minimise first is no resume.
+    Push(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+    EXPECT_FALSE(Poll().resumed);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    EXPECT_TRUE(Poll().quit);
+}
+
+TEST_F(RenderWindow, FrameCapHoldsTheRateAndNeverStallsLong) {
+    window.WaitForFrameCap(60);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 6; ++i) window.WaitForFrameCap(60);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(ms, 6 * 1000.0 / 60 - 4);
+    EXPECT_LT(ms, 6 * 1000.0 / 60 + 80);
+    // No cap, and a frame that ran long, do not wait.
+    start = std::chrono::steady_clock::now();
+    window.WaitForFrameCap(0);
+    SDL_Delay(40);
+    window.WaitForFrameCap(60);
+    ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(ms, 40 + 25);
+}
