@@ -22,7 +22,7 @@
 
 namespace {
 
-struct BoxSpec {
+struct BoxPlan {
     engine::Vector3 center, size;
     int layer;
     bool trigger;
@@ -30,8 +30,8 @@ struct BoxSpec {
 
 // 100 ground tiles, 100 direction markers along the run (they agree with the racers, so routing
 // falls through them), 100 boxes overhead.
-std::vector<BoxSpec> Course() {
-    std::vector<BoxSpec> out;
+std::vector<BoxPlan> Course() {
+    std::vector<BoxPlan> out;
     for (int i = 0; i < 100; ++i) {
         float x = i * 10.0f + 5.0f;
         out.push_back({{x, -0.5f, 0}, {10, 1, 4}, Controller::kGroundLayer, false});
@@ -45,7 +45,7 @@ std::vector<Controller*> BuildRace() {
     engine::Engine::Reset();
     engine::Object* level = engine::Engine::CreateObject("level");
     Level* l = level->AddComponent<Level>();
-    for (const BoxSpec& b : Course()) {
+    for (const BoxPlan& b : Course()) {
         engine::Object* o = engine::Engine::CreateObject("box", level);
         o->layer = b.layer;
         o->transform().SetPosition(b.center);
@@ -90,7 +90,7 @@ struct BareWorld {
 
     BareWorld() {
         world.setGravity({0, -40, 0});
-        for (const BoxSpec& b : Course()) {
+        for (const BoxPlan& b : Course()) {
             shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
             auto o = std::make_unique<btCollisionObject>();
             o->setCollisionShape(shapes.back().get());

@@ -471,6 +471,8 @@ void Engine::Reset() {
     loadedScene = -1;
     Time::Reset();
     Input::Reset();
+    // Systems are installed again on first use after a reset; the hooks clear their flags.
+    systems.clear();
     for (auto& h : resetHooks) h();
 }
 

@@ -123,7 +123,8 @@ struct Matrix4 {
         return r;
     }
     static Matrix4 View(const Vector3& eye, const Quaternion& rotation) {
-        return View(eye, rotation * Vector3::right(), rotation * Vector3::up(), rotation * Vector3::forward());
+        return View(eye, rotation * Vector3::right(), rotation * Vector3::up(),
+                    rotation * Vector3::forward());
     }
     static Matrix4 LookAt(const Vector3& eye, const Vector3& target, const Vector3& upHint) {
         Vector3 f = (target - eye).normalized();
@@ -194,7 +195,8 @@ struct Matrix4 {
                   a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
         inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
                   a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
-        double det = double(a[0]) * inv[0] + double(a[1]) * inv[4] + double(a[2]) * inv[8] + double(a[3]) * inv[12];
+        double det =
+            double(a[0]) * inv[0] + double(a[1]) * inv[4] + double(a[2]) * inv[8] + double(a[3]) * inv[12];
         if (std::fabs(det) < 1e-30) return Identity();
         Matrix4 r;
         float invDet = float(1.0 / det);

@@ -14,6 +14,7 @@ uint64_t globalTransformVersion = 0;
 }
 
 void Transform::Touch() { version = ++globalTransformVersion; }
+uint64_t Transform::ChangeCount() { return globalTransformVersion; }
 
 uint64_t Transform::WorldVersion() const {
     uint64_t v = version;

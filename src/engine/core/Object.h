@@ -59,6 +59,8 @@ public:
 
     // Bumps on every change of this transform or any ancestor's (for physics sync).
     uint64_t WorldVersion() const;
+    // Counts every transform change in the process (physics skips re-syncing when nothing moved).
+    static uint64_t ChangeCount();
 
 private:
     friend class SceneBuilder;

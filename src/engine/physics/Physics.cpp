@@ -30,7 +30,7 @@ bool CheckInput(const char* query, const Vector3& a, const Vector3& b, float c) 
 
 physics::SceneWorld* Ready() {
     physics::SceneWorld* w = physics::SceneWorld::Existing();
-    if (w) w->Sync();
+    if (w) w->Sync(false);
     return w;
 }
 

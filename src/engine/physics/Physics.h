@@ -11,9 +11,10 @@ namespace engine {
 class Collider;
 
 // The scene's physics: settings, the layer collision matrix and the queries. Every query first
-// brings the world up to date with transforms and collider fields written since the last step.
-// A query ignores colliders it starts inside. Results that are lists come in collider creation order,
-// or by distance for RaycastAll.
+// brings the world up to date with transforms written since the last step and with colliders
+// enabled or disabled since; edits of a collider's fields (size, centre, trigger flag, layer) reach
+// the world at the next step. A query ignores colliders it starts inside. Results that are lists
+// come in collider creation order, or by distance for RaycastAll.
 class Physics {
 public:
     static constexpr float Infinity = std::numeric_limits<float>::infinity();

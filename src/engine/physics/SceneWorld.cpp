@@ -59,6 +59,8 @@ bool SameSettings(const BodySettings& s, const BodyRec& b) {
 
 bool Live(const Collider* c) { return c && c->isActiveAndEnabled(); }
 
+uint64_t TransformChangeCount() { return Transform::ChangeCount(); }
+
 }  // namespace
 
 SceneWorld& SceneWorld::Get() {
@@ -80,7 +82,7 @@ SceneWorld& SceneWorld::Get() {
 
 SceneWorld* SceneWorld::Existing() { return Instance().get(); }
 
-SceneWorld::SceneWorld() : core(std::make_unique<WorldCore>()) {}
+SceneWorld::SceneWorld() : core(std::make_unique<WorldCore>()) { core->contactsAfterStep = true; }
 
 SceneWorld::~SceneWorld() {
     for (auto& j : joints) {
@@ -103,10 +105,12 @@ void SceneWorld::AddCollider(Collider* c) {
     if (c->rec) return;
     auto r = std::make_unique<ColliderRec>();
     r->comp = c;
+    r->xf = &c->transform();
     r->order = c->serial;
     r->core = core.get();
     c->rec = r.get();
     colliders.push_back(std::move(r));  // placed in the world at the next sync
+    structureDirty = true;
 }
 
 void SceneWorld::RemoveCollider(Collider* c) {
@@ -130,6 +134,7 @@ void SceneWorld::AddBody(Rigidbody* rb) {
     core->SetAngularVelocity(*b, rb->storedAngularVelocity);
     bodies.push_back(std::move(b));
     ++epoch;  // colliders below re-attach at the next sync
+    structureDirty = true;
 }
 
 void SceneWorld::RemoveBody(Rigidbody* rb) {
@@ -143,6 +148,7 @@ void SceneWorld::RemoveBody(Rigidbody* rb) {
     rb->rec = nullptr;
     bodies.erase(std::find_if(bodies.begin(), bodies.end(), [b](auto& p) { return p.get() == b; }));
     ++epoch;
+    structureDirty = true;
 }
 
 void SceneWorld::AddJoint(ConeTwistJoint* j) {
@@ -187,7 +193,7 @@ BodySettings SceneWorld::SettingsOf(BodyRec& b) {
     BodySettings s{rb->mass, rb->useGravity, rb->isKinematic, rb->drag, rb->angularDrag, rb->constraints,
                    rb->collisionDetectionMode == CollisionDetectionMode::Continuous};
     bool badMass = !(rb->mass > 0) || !std::isfinite(rb->mass);
-    bool badDrag = rb->drag < 0 || rb->angularDrag < 0;
+    bool badDrag = !(rb->drag >= 0) || !(rb->angularDrag >= 0);
     if ((badMass || badDrag) && !b.warned) {
         b.warned = true;
         if (badMass)
@@ -197,6 +203,8 @@ BodySettings SceneWorld::SettingsOf(BodyRec& b) {
             Log::Warning("Rigidbody on '" + rb->gameObject()->name + "': negative drag is treated as 0");
     }
     if (badMass) s.mass = 1e-7f;
+    if (!std::isfinite(s.drag)) s.drag = 0;
+    if (!std::isfinite(s.angularDrag)) s.angularDrag = 0;
     return s;
 }
 
@@ -209,16 +217,24 @@ BodyRec* SceneWorld::ResolveBody(const Collider* c) const {
     return nullptr;
 }
 
-void SceneWorld::Sync() {
+void SceneWorld::Sync(bool fields) {
+    uint64_t now = TransformChangeCount();
+    bool moved = now != lastChange;
+    lastChange = now;
+    if (!fields && !moved && !structureDirty) return;
+    structureDirty = false;
     // Bodies first: attached colliders are placed relative to them.
-    for (auto& b : bodies) SyncBody(*b);
-    for (auto& r : colliders) SyncCollider(*r);
-    for (auto& j : joints) SyncJoint(*j);
+    for (auto& b : bodies) SyncBody(*b, fields);
+    for (auto& r : colliders) SyncCollider(*r, fields);
+    if (fields)
+        for (auto& j : joints) SyncJoint(*j);
 }
 
-void SceneWorld::SyncBody(BodyRec& b) {
-    BodySettings s = SettingsOf(b);
-    if (!SameSettings(s, b)) core->ApplySettings(b, s);
+void SceneWorld::SyncBody(BodyRec& b, bool fields) {
+    if (fields) {
+        BodySettings s = SettingsOf(b);
+        if (!SameSettings(s, b)) core->ApplySettings(b, s);
+    }
     Transform& t = b.comp->transform();
     uint64_t v = t.WorldVersion();
     if (v == b.version) return;
@@ -232,13 +248,14 @@ void SceneWorld::SyncBody(BodyRec& b) {
     core->TeleportBody(b, PoseOf(t));
 }
 
-void SceneWorld::SyncCollider(ColliderRec& r) {
+void SceneWorld::SyncCollider(ColliderRec& r, bool fields) {
+    uint64_t v = r.xf->WorldVersion();
+    if (!fields && r.inWorld && v == r.version && r.epoch == epoch) return;
     Collider* c = r.comp;
     const Object* o = c->gameObject();
     ShapeParams p = c->Params();
-    uint64_t v = o->transform().WorldVersion();
-    bool fieldsChanged = !(p == r.params) || c->isTrigger != r.isTrigger || c->friction != r.friction ||
-                         o->layer != r.layer;
+    bool fieldsChanged = !(p == r.params) || c->isTrigger != r.isTrigger ||
+                         std::max(0.0f, c->friction) != r.friction || o->layer != r.authoredLayer;
     BodyRec* want = r.attached;
     if (!r.inWorld || r.epoch != epoch || v != r.version) want = ResolveBody(c);
     if (!r.inWorld || want != r.attached || fieldsChanged) {
@@ -268,7 +285,7 @@ void SceneWorld::RebuildCollider(ColliderRec& r, BodyRec* attachTo, const ShapeP
     r.params = p;
     r.isTrigger = c->isTrigger;
     r.friction = std::max(0.0f, c->friction);
-    r.layer = o->layer;
+    r.layer = r.authoredLayer = o->layer;
     if (o->layer < 0 || o->layer > 31) {
         Log::Warning("Collider on '" + o->name + "': layer " + std::to_string(o->layer) + " is outside 0..31; using 0");
         r.layer = 0;
@@ -277,11 +294,13 @@ void SceneWorld::RebuildCollider(ColliderRec& r, BodyRec* attachTo, const ShapeP
     r.epoch = epoch;
     r.attached = attachTo;
     r.shape = MakeWorldShape(p, o->transform());
-    if (!Finite(r.shape.center)) {
-        Log::Error("Collider on '" + o->name + "': transform is not a number; left out of the world");
+    if (!Finite(r.shape.center) || !Finite(r.shape.rotation)) {
+        if (!r.warned) Log::Error("Collider on '" + o->name + "': transform is not a number; left out of the world");
+        r.warned = true;
         r.attached = nullptr;
         return;
     }
+    r.warned = false;
     r.btShape = WorldCore::MakeShape(r.shape);
     if (attachTo) r.local = attachTo->rb->getWorldTransform().inverse() * WorldCore::ShapePose(r.shape);
     core->InsertCollider(r);
@@ -378,11 +397,12 @@ void SceneWorld::Step(float dt) {
         return;
     }
     stepping = true;
-    Sync();
+    Sync(true);
     core->gravity = Physics::gravity;
     core->Step(dt);
     ++steps;
     WriteBack();
+    lastChange = TransformChangeCount();  // our own writes need no sync; handlers' writes will
     GatherContacts();
     DiffContacts();
     Deliver();
@@ -438,7 +458,6 @@ void SceneWorld::GatherContacts() {
             Vector3 vb = rb->attached ? FromBt(rb->attached->preVelocity) : Vector3();
             p.relativeVelocity = vb - va;
             current.push_back(p);
-            break;  // one point per manifold is enough
         }
     }
     std::stable_sort(current.begin(), current.end());

@@ -57,8 +57,10 @@ public:
     void TeleportBody(Rigidbody* rb, const Vector3& position, const Quaternion& rotation);
     float JointError(const ConeTwistJoint* j) const;
 
-    // Transforms and fields written since the last sync reach the world.
-    void Sync();
+    // Transforms written since the last sync reach the world, and colliders enabled or disabled
+    // since; with fields, also collider and body fields written by code (steps sync fields, queries
+    // only when the collider's transform changed).
+    void Sync(bool fields);
     void Step(float dt);
     int StepCount() const { return steps; }
 
@@ -84,8 +86,8 @@ private:
         size_t receiversA = 0, receiversB = 0, receiversEnd = 0;  // ranges in receivers
     };
 
-    void SyncBody(BodyRec& b);
-    void SyncCollider(ColliderRec& r);
+    void SyncBody(BodyRec& b, bool fields);
+    void SyncCollider(ColliderRec& r, bool fields);
     void SyncJoint(JointRec& j);
     void RebuildCollider(ColliderRec& r, BodyRec* attachTo, const ShapeParams& p, uint64_t version);
     void BuildJoint(JointRec& j, BodyRec* a, BodyRec* b);
@@ -106,6 +108,8 @@ private:
     std::vector<Event> events;
     std::vector<Handle<Component>> receivers;
     uint64_t epoch = 1;
+    uint64_t lastChange = 0;    // transform change counter at the last sync
+    bool structureDirty = true;  // something was added or removed since the last sync
     int steps = 0;
     bool stepping = false;
     std::unique_ptr<WorldCore> core;

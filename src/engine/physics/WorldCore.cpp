@@ -584,6 +584,8 @@ void WorldCore::Step(float dt) {
         dynamics->updateSingleAabb(b->rb.get());
         FollowBody(*b);
     }
+    // Bullet finds contacts before it integrates; the scene reports them for where bodies ended up.
+    if (contactsAfterStep) dynamics->performDiscreteCollisionDetection();
 }
 
 void WorldCore::SweepContinuous(BodyRec& b) {
@@ -595,18 +597,30 @@ void WorldCore::SweepContinuous(BodyRec& b) {
     for (ColliderRec* s : b.solids) threshold = std::min(threshold, SmallestExtent(s->shape) * 0.5f);
     if (length <= threshold) return;
     float best = 1.0f;
+    btVector3 normal(0, 0, 0);
     for (ColliderRec* s : b.solids) {
         if (!s->btShape->isConvex()) continue;
         SweepCallback cb(this, &b, motion);
         dynamics->convexSweepTest(static_cast<btConvexShape*>(s->btShape.get()), from * s->local, to * s->local, cb, 0);
-        if (cb.hasHit()) best = std::min(best, cb.m_closestHitFraction);
+        if (cb.hasHit() && cb.m_closestHitFraction < best) {
+            best = cb.m_closestHitFraction;
+            normal = cb.m_hitNormalWorld;
+        }
     }
     if (best >= 1.0f) return;
     float f = std::max(0.0f, best - kCcdBackoff / length);
+    // Stop at the impact but keep the motion along the surface, and drop the velocity into it:
+    // otherwise the body hovers at the back-off distance, never touching, while gravity builds up.
+    if (normal.length2() > 1e-12f) normal.normalize();
+    btVector3 rest = motion * (1.0f - f);
+    rest -= normal * std::min(btScalar(0), rest.dot(normal));
     btTransform t = to;
-    t.setOrigin(from.getOrigin() + motion * f);
+    t.setOrigin(from.getOrigin() + motion * f + rest);
     b.rb->setWorldTransform(t);
     b.rb->setInterpolationWorldTransform(t);
+    btVector3 v = b.rb->getLinearVelocity();
+    v -= normal * std::min(btScalar(0), v.dot(normal));
+    b.rb->setLinearVelocity(v);
 }
 
 bool WorldCore::Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int layerMask, bool triggers,

@@ -14,6 +14,7 @@
 namespace engine {
 class Collider;
 class Rigidbody;
+class Transform;
 }  // namespace engine
 
 namespace engine::physics {
@@ -45,10 +46,12 @@ struct ColliderRec : Entry {
     int childIndex = -1;       // index in the body's compound (solid attached colliders)
     bool inWorld = false;
     // Scene bookkeeping.
+    const Transform* xf = nullptr;
     ShapeParams params;
+    int authoredLayer = 0;
     uint64_t version = 0;
     uint64_t epoch = 0;
-    bool live = true;          // false while being rebuilt
+    bool warned = false;
 };
 
 struct PendingForces {
@@ -120,6 +123,8 @@ public:
     btCollisionDispatcher& Dispatcher() { return *dispatcher; }
 
     Vector3 gravity{0, -9.81f, 0};
+    // Refresh contacts after integration, so that they describe the poses the step ends with.
+    bool contactsAfterStep = false;
 
     // Layer matrix (all on by default).
     bool LayersCollide(int a, int b) const;

@@ -27,7 +27,9 @@ struct CanvasMapping {
         return m;
     }
 
-    Vector2 ToPixels(Vector2 canvas) const { return {offsetX + canvas.x * scale, offsetY + canvas.y * scale}; }
+    Vector2 ToPixels(Vector2 canvas) const {
+        return {offsetX + canvas.x * scale, offsetY + canvas.y * scale};
+    }
     Vector2 ToCanvas(Vector2 pixels) const {
         return {(pixels.x - offsetX) / scale, (pixels.y - offsetY) / scale};
     }

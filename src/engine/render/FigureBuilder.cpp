@@ -23,19 +23,88 @@ struct CharacterShape {
 const CharacterShape& Shape(int character) {
     static const CharacterShape shapes[FigureBuilder::CharacterCount] = {
         // A classic runner: even proportions, round head, short brown hair.
-        {0.42f, 0.42f, 0.075f, 0.1f, 0.55f, 0.34f, 0.22f, false, 0.3f, 0.28f, 0.062f, 0.19f, HeadKind::Round, 0.17f,
-         HairKind::Short, {0.22f, 0.32f, 0.62f}, {0.97f, 0.97f, 0.97f}, {0.38f, 0.22f, 0.12f}, {1, 1, 1}, 0.24f},
+        {0.42f,
+         0.42f,
+         0.075f,
+         0.1f,
+         0.55f,
+         0.34f,
+         0.22f,
+         false,
+         0.3f,
+         0.28f,
+         0.062f,
+         0.19f,
+         HeadKind::Round,
+         0.17f,
+         HairKind::Short,
+         {0.22f, 0.32f, 0.62f},
+         {0.97f, 0.97f, 0.97f},
+         {0.38f, 0.22f, 0.12f},
+         {1, 1, 1},
+         0.24f},
         // Tall and lanky: long limbs, a block head and a peaked cap.
-        {0.5f, 0.5f, 0.062f, 0.09f, 0.62f, 0.3f, 0.18f, true, 0.34f, 0.32f, 0.054f, 0.18f, HeadKind::Block, 0.15f,
-         HairKind::Cap, {0.24f, 0.25f, 0.3f}, {0.9f, 0.15f, 0.15f}, {1.0f, 0.78f, 0.1f}, {0.15f, 0.45f, 0.95f},
+        {0.5f,
+         0.5f,
+         0.062f,
+         0.09f,
+         0.62f,
+         0.3f,
+         0.18f,
+         true,
+         0.34f,
+         0.32f,
+         0.054f,
+         0.18f,
+         HeadKind::Block,
+         0.15f,
+         HairKind::Cap,
+         {0.24f, 0.25f, 0.3f},
+         {0.9f, 0.15f, 0.15f},
+         {1.0f, 0.78f, 0.1f},
+         {0.15f, 0.45f, 0.95f},
          0.26f},
         // Short and stocky: big round head with a ponytail.
-        {0.29f, 0.29f, 0.092f, 0.12f, 0.48f, 0.42f, 0.3f, false, 0.25f, 0.22f, 0.075f, 0.23f, HeadKind::Round, 0.23f,
-         HairKind::Ponytail, {0.2f, 0.6f, 0.3f}, {1.0f, 0.85f, 0.1f}, {0.12f, 0.1f, 0.1f}, {1.0f, 0.35f, 0.65f},
+        {0.29f,
+         0.29f,
+         0.092f,
+         0.12f,
+         0.48f,
+         0.42f,
+         0.3f,
+         false,
+         0.25f,
+         0.22f,
+         0.075f,
+         0.23f,
+         HeadKind::Round,
+         0.23f,
+         HairKind::Ponytail,
+         {0.2f, 0.6f, 0.3f},
+         {1.0f, 0.85f, 0.1f},
+         {0.12f, 0.1f, 0.1f},
+         {1.0f, 0.35f, 0.65f},
          0.22f},
         // The gentleman: egg-shaped head under a top hat.
-        {0.44f, 0.44f, 0.07f, 0.1f, 0.55f, 0.36f, 0.26f, false, 0.3f, 0.3f, 0.06f, 0.2f, HeadKind::Egg, 0.18f,
-         HairKind::TopHat, {0.48f, 0.3f, 0.7f}, {0.12f, 0.12f, 0.14f}, {0.1f, 0.1f, 0.12f}, {0.9f, 0.15f, 0.2f},
+        {0.44f,
+         0.44f,
+         0.07f,
+         0.1f,
+         0.55f,
+         0.36f,
+         0.26f,
+         false,
+         0.3f,
+         0.3f,
+         0.06f,
+         0.2f,
+         HeadKind::Egg,
+         0.18f,
+         HairKind::TopHat,
+         {0.48f, 0.3f, 0.7f},
+         {0.12f, 0.12f, 0.14f},
+         {0.1f, 0.1f, 0.12f},
+         {0.9f, 0.15f, 0.2f},
          0.25f},
     };
     if (character < 0 || character >= FigureBuilder::CharacterCount) character = 0;
@@ -53,20 +122,24 @@ Vector3 UpDir(float degrees) {
     float a = degrees * Mathf::Deg2Rad;
     return {std::sin(a), std::cos(a), 0};
 }
-Quaternion PitchRot(float forwardDegrees) { return Quaternion::AngleAxis(-forwardDegrees, Vector3::forward()); }
+Quaternion PitchRot(float forwardDegrees) {
+    return Quaternion::AngleAxis(-forwardDegrees, Vector3::forward());
+}
 
 struct PartSink {
     std::vector<FigurePart>& out;
     Matrix4 toWorld;
 
-    void Add(MeshKind kind, const Matrix4& local, const Color& color, bool torso = false, bool detail = false) {
+    void Add(MeshKind kind, const Matrix4& local, const Color& color, bool torso = false,
+             bool detail = false) {
         out.push_back({kind, toWorld * local, color, torso, detail});
     }
     // A rounded limb from a to b; the ends reach a little past the joints so the limbs join up.
     void Segment(const Vector3& a, const Vector3& b, float radius, const Color& color) {
         Vector3 d = b - a;
         float len = d.magnitude();
-        Quaternion rot = len > 1e-5f ? Quaternion::FromToRotation(Vector3::up(), d / len) : Quaternion::identity();
+        Quaternion rot =
+            len > 1e-5f ? Quaternion::FromToRotation(Vector3::up(), d / len) : Quaternion::identity();
         float sy = std::max(len * 0.5f + radius * 0.5f, radius);
         Add(MeshKind::Capsule, Matrix4::TRS((a + b) * 0.5f, rot, {radius * 2, sy, radius * 2}), color);
     }
@@ -102,7 +175,7 @@ FigureJoints FigureBuilder::PoseJoints(PoseKind kind, float phase) {
     phase -= std::floor(phase);
     const float th = phase * TwoPi;
     FigureJoints j;
-    auto both = [](float (&v)[2], float a, float b) {
+    auto both = [](float(&v)[2], float a, float b) {
         v[0] = a;
         v[1] = b;
     };
@@ -273,7 +346,8 @@ void FigureBuilder::Build(const FigureDesc& figure, std::vector<FigurePart>& out
     const float footHeight = 0.08f;
     const float legLength = s.upperLeg + s.lowerLeg;
     const Vector3 hips{j.hipX * legLength, legLength + footHeight + j.hipY * legLength, 0};
-    Matrix4 pitch = Matrix4::Translate(hips) * Matrix4::Rotate(PitchRot(j.bodyPitch)) * Matrix4::Translate(-hips);
+    Matrix4 pitch =
+        Matrix4::Translate(hips) * Matrix4::Rotate(PitchRot(j.bodyPitch)) * Matrix4::Translate(-hips);
     PartSink sink{out, figure.root * Matrix4::Scale(Vector3::one() * scale) * pitch};
 
     const Color skin = st.skinColor;
@@ -291,7 +365,8 @@ void FigureBuilder::Build(const FigureDesc& figure, std::vector<FigurePart>& out
         Vector3 fwd = UpDir(shin + 90.0f);
         Vector3 footCentre = ankle + fwd * (s.footLength * 0.28f) + LimbDir(shin) * (footHeight * 0.45f);
         sink.Add(MeshKind::Box,
-                 Matrix4::TRS(footCentre, PitchRot(shin), {s.footLength, footHeight, s.legRadius * 2.1f}), s.shoes);
+                 Matrix4::TRS(footCentre, PitchRot(shin), {s.footLength, footHeight, s.legRadius * 2.1f}),
+                 s.shoes);
     }
 
     // Torso, from the hips to the neck.
@@ -299,13 +374,15 @@ void FigureBuilder::Build(const FigureDesc& figure, std::vector<FigurePart>& out
     Vector3 neck = hips + torsoUp * s.torsoLength;
     Vector3 torsoCentre = hips + torsoUp * (s.torsoLength * 0.5f);
     if (s.boxTorso)
-        sink.Add(MeshKind::Box,
-                 Matrix4::TRS(torsoCentre, PitchRot(j.lean), {s.torsoDepth, s.torsoLength * 1.08f, s.torsoWidth}),
-                 shirt, true);
+        sink.Add(
+            MeshKind::Box,
+            Matrix4::TRS(torsoCentre, PitchRot(j.lean), {s.torsoDepth, s.torsoLength * 1.08f, s.torsoWidth}),
+            shirt, true);
     else
-        sink.Add(MeshKind::Capsule,
-                 Matrix4::TRS(torsoCentre, PitchRot(j.lean), {s.torsoDepth, s.torsoLength * 0.56f, s.torsoWidth}),
-                 shirt, true);
+        sink.Add(
+            MeshKind::Capsule,
+            Matrix4::TRS(torsoCentre, PitchRot(j.lean), {s.torsoDepth, s.torsoLength * 0.56f, s.torsoWidth}),
+            shirt, true);
     // A belt line keeps shirt and trousers apart from the side.
     sink.Add(MeshKind::Capsule,
              Matrix4::TRS(hips + torsoUp * 0.03f, PitchRot(j.lean),
@@ -319,7 +396,8 @@ void FigureBuilder::Build(const FigureDesc& figure, std::vector<FigurePart>& out
         float spread = j.spread[i] * Mathf::Deg2Rad;
         auto dir3 = [&](float deg) {
             Vector3 d = LimbDir(deg);
-            return Vector3{d.x * std::cos(spread), d.y * std::cos(spread), side * std::sin(spread)}.normalized();
+            return Vector3{d.x * std::cos(spread), d.y * std::cos(spread), side * std::sin(spread)}
+                .normalized();
         };
         float upper = j.lean + j.shoulder[i];
         Vector3 elbow = shoulder + dir3(upper) * s.upperArm;
@@ -343,7 +421,9 @@ void FigureBuilder::Build(const FigureDesc& figure, std::vector<FigurePart>& out
 
     float faceX = r;
     switch (s.head) {
-        case HeadKind::Round: sink.Add(MeshKind::Sphere, local({}, id, Vector3::one() * (2 * r)), skin); break;
+        case HeadKind::Round:
+            sink.Add(MeshKind::Sphere, local({}, id, Vector3::one() * (2 * r)), skin);
+            break;
         case HeadKind::Block:
             sink.Add(MeshKind::Box, local({}, id, {2 * r, 2.1f * r, 2 * r}), skin);
             faceX = r * 1.0f;
@@ -355,34 +435,40 @@ void FigureBuilder::Build(const FigureDesc& figure, std::vector<FigurePart>& out
     }
     const Color eye{0.08f, 0.08f, 0.1f};
     for (float side : {-1.0f, 1.0f})
-        sink.Add(MeshKind::Sphere, local({faceX * 0.86f, r * 0.18f, side * r * 0.42f}, id, Vector3::one() * (r * 0.26f)),
-                 eye, false, true);
+        sink.Add(MeshKind::Sphere,
+                 local({faceX * 0.86f, r * 0.18f, side * r * 0.42f}, id, Vector3::one() * (r * 0.26f)), eye,
+                 false, true);
     // A little nose reads the facing direction from the side.
     sink.Add(MeshKind::Sphere, local({faceX * 0.98f, -r * 0.08f, 0}, id, Vector3::one() * (r * 0.3f)),
              Color{skin.r * 0.92f, skin.g * 0.82f, skin.b * 0.78f, 1}, false, true);
 
     switch (s.hair) {
         case HairKind::Short:
-            sink.Add(MeshKind::Sphere, local({-r * 0.16f, r * 0.16f, 0}, id, {2.06f * r, 1.92f * r, 2.1f * r}),
-                     s.hairColor);
+            sink.Add(MeshKind::Sphere,
+                     local({-r * 0.16f, r * 0.16f, 0}, id, {2.06f * r, 1.92f * r, 2.1f * r}), s.hairColor);
             break;
         case HairKind::Cap:
-            sink.Add(MeshKind::Box, local({0, r * 1.2f, 0}, id, {2.1f * r, 0.42f * r, 2.1f * r}), s.hairColor);
-            sink.Add(MeshKind::Box, local({r * 1.35f, r * 1.02f, 0}, id, {0.9f * r, 0.1f * r, 1.9f * r}), s.accent);
+            sink.Add(MeshKind::Box, local({0, r * 1.2f, 0}, id, {2.1f * r, 0.42f * r, 2.1f * r}),
+                     s.hairColor);
+            sink.Add(MeshKind::Box, local({r * 1.35f, r * 1.02f, 0}, id, {0.9f * r, 0.1f * r, 1.9f * r}),
+                     s.accent);
             break;
         case HairKind::Ponytail:
-            sink.Add(MeshKind::Sphere, local({-r * 0.14f, r * 0.18f, 0}, id, {2.04f * r, 1.9f * r, 2.08f * r}),
+            sink.Add(MeshKind::Sphere,
+                     local({-r * 0.14f, r * 0.18f, 0}, id, {2.04f * r, 1.9f * r, 2.08f * r}), s.hairColor);
+            sink.Add(MeshKind::Sphere, local({-r * 1.12f, r * 0.2f, 0}, id, Vector3::one() * (0.85f * r)),
                      s.hairColor);
-            sink.Add(MeshKind::Sphere, local({-r * 1.12f, r * 0.2f, 0}, id, Vector3::one() * (0.85f * r)), s.hairColor);
-            sink.Add(MeshKind::Sphere, local({-r * 0.98f, r * 0.42f, 0}, id, Vector3::one() * (0.36f * r)), s.accent);
+            sink.Add(MeshKind::Sphere, local({-r * 0.98f, r * 0.42f, 0}, id, Vector3::one() * (0.36f * r)),
+                     s.accent);
             break;
         case HairKind::TopHat: {
             float base = headHalfHeight * 0.86f;
-            sink.Add(MeshKind::Cylinder, local({0, base, 0}, id, {2.6f * r, 0.05f * r, 2.6f * r}), s.hairColor);
+            sink.Add(MeshKind::Cylinder, local({0, base, 0}, id, {2.6f * r, 0.05f * r, 2.6f * r}),
+                     s.hairColor);
             sink.Add(MeshKind::Cylinder, local({0, base + r * 0.68f, 0}, id, {1.6f * r, 0.66f * r, 1.6f * r}),
                      s.hairColor);
-            sink.Add(MeshKind::Cylinder, local({0, base + r * 0.2f, 0}, id, {1.64f * r, 0.14f * r, 1.64f * r}),
-                     s.accent);
+            sink.Add(MeshKind::Cylinder,
+                     local({0, base + r * 0.2f, 0}, id, {1.64f * r, 0.14f * r, 1.64f * r}), s.accent);
             break;
         }
     }

@@ -46,7 +46,8 @@ void Revolve(Builder& b, const std::vector<ProfilePoint>& profile, int segments)
             float t = float(s) / float(segments);
             float a = t * 2.0f * Mathf::PI;
             float c = std::cos(a), sn = std::sin(a);
-            b.Add({p.radius * c, p.y, p.radius * sn}, Vector3{p.nr * c, p.ny, p.nr * sn}.normalized(), t, p.v);
+            b.Add({p.radius * c, p.y, p.radius * sn}, Vector3{p.nr * c, p.ny, p.nr * sn}.normalized(), t,
+                  p.v);
         }
     uint32_t row = uint32_t(segments + 1);
     for (size_t r = 0; r + 1 < profile.size(); ++r)
@@ -71,11 +72,16 @@ void Disc(Builder& b, float y, float radius, float ny, int segments) {
 
 MeshData Geometry::Build(MeshKind kind) {
     switch (kind) {
-        case MeshKind::Box: return Box();
-        case MeshKind::Capsule: return Capsule();
-        case MeshKind::Sphere: return Sphere();
-        case MeshKind::Cylinder: return Cylinder();
-        case MeshKind::Quad: return Quad();
+        case MeshKind::Box:
+            return Box();
+        case MeshKind::Capsule:
+            return Capsule();
+        case MeshKind::Sphere:
+            return Sphere();
+        case MeshKind::Cylinder:
+            return Cylinder();
+        case MeshKind::Quad:
+            return Quad();
     }
     return Box();
 }

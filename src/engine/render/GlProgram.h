@@ -29,8 +29,12 @@ public:
     void Set(const char* uniform, float x, float y) { glUniform2f(Location(uniform), x, y); }
     void Set(const char* uniform, const Vector3& v) { glUniform3f(Location(uniform), v.x, v.y, v.z); }
     void Set(const char* uniform, const Color& c) { glUniform4f(Location(uniform), c.r, c.g, c.b, c.a); }
-    void Set(const char* uniform, float x, float y, float z, float w) { glUniform4f(Location(uniform), x, y, z, w); }
-    void Set(const char* uniform, const Matrix4& m) { glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, m.Data()); }
+    void Set(const char* uniform, float x, float y, float z, float w) {
+        glUniform4f(Location(uniform), x, y, z, w);
+    }
+    void Set(const char* uniform, const Matrix4& m) {
+        glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, m.Data());
+    }
 
 private:
     GLuint id = 0;

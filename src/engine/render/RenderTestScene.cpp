@@ -12,7 +12,8 @@ std::shared_ptr<Material> MakeMaterial(const std::string& name, Color color) {
     return m;
 }
 
-std::shared_ptr<Material> MakeGradient(const std::string& name, Color over, Color top, Color bottom, Color below) {
+std::shared_ptr<Material> MakeGradient(const std::string& name, Color over, Color top, Color bottom,
+                                       Color below) {
     auto m = MakeMaterial(name, Color::white());
     m->namedColors["_OverTopColor"] = over;
     m->namedColors["_GradientTopColor"] = top;
@@ -22,7 +23,8 @@ std::shared_ptr<Material> MakeGradient(const std::string& name, Color over, Colo
 }
 
 void AddBox(FrameDesc& f, Vector3 centre, Vector3 size, const MaterialRef& mat) {
-    f.meshes.push_back({MeshKind::Box, Matrix4::TRS(centre, Quaternion::identity(), size), mat, true, Color::white()});
+    f.meshes.push_back(
+        {MeshKind::Box, Matrix4::TRS(centre, Quaternion::identity(), size), mat, true, Color::white()});
 }
 
 }  // namespace
@@ -40,8 +42,8 @@ void RenderTestScene(FrameDesc& f, float time) {
 
     auto ground = MakeGradient("ground", {0.42f, 0.86f, 0.32f, 1}, {0.36f, 0.74f, 0.28f, 1},
                                {0.62f, 0.42f, 0.24f, 1}, {0.4f, 0.26f, 0.16f, 1});
-    auto block = MakeGradient("block", {1.0f, 0.86f, 0.42f, 1}, {1.0f, 0.62f, 0.3f, 1}, {0.95f, 0.38f, 0.32f, 1},
-                              {0.6f, 0.25f, 0.2f, 1});
+    auto block = MakeGradient("block", {1.0f, 0.86f, 0.42f, 1}, {1.0f, 0.62f, 0.3f, 1},
+                              {0.95f, 0.38f, 0.32f, 1}, {0.6f, 0.25f, 0.2f, 1});
     auto wall = MakeMaterial("wall", {0.62f, 0.56f, 0.95f, 1});
     auto side = MakeMaterial("side line", {1.0f, 1.0f, 1.0f, 1});
     auto gold = MakeMaterial("coin", {1.0f, 0.8f, 0.15f, 1});
@@ -77,8 +79,8 @@ void RenderTestScene(FrameDesc& f, float time) {
         Vector3 p{-3.0f + float(i) * 0.9f, 1.3f + 0.4f * std::sin(float(i) * 0.9f), 0};
         Quaternion spin = Quaternion::AngleAxis(time * 180.0f + float(i) * 25.0f, Vector3::up()) *
                           Quaternion::AngleAxis(90.0f, Vector3::right());
-        f.meshes.push_back({MeshKind::Cylinder, Matrix4::TRS(p, spin, {0.5f, 0.05f, 0.5f}), gold, true,
-                            Color::white()});
+        f.meshes.push_back(
+            {MeshKind::Cylinder, Matrix4::TRS(p, spin, {0.5f, 0.05f, 0.5f}), gold, true, Color::white()});
     }
 
     // Four racers, one of each character.
@@ -95,13 +97,13 @@ void RenderTestScene(FrameDesc& f, float time) {
         {10.15f, 1.0f, PoseKind::WallClimb, {1.0f, 0.75f, 0.1f, 1}, "さくら", false},
         {5.3f, 1.2f, PoseKind::Finish, {0.3f, 0.85f, 0.45f, 1}, "민준", true},
     };
-    const Color skins[4] = {{1.0f, 0.8f, 0.64f, 1}, {0.93f, 0.7f, 0.52f, 1}, {1.0f, 0.86f, 0.72f, 1},
-                            {0.72f, 0.5f, 0.34f, 1}};
+    const Color skins[4] = {
+        {1.0f, 0.8f, 0.64f, 1}, {0.93f, 0.7f, 0.52f, 1}, {1.0f, 0.86f, 0.72f, 1}, {0.72f, 0.5f, 0.34f, 1}};
     for (int i = 0; i < 4; ++i) {
         const Racer& r = racers[i];
         FigureDesc fig;
-        fig.root = Matrix4::TRS({r.x, r.y, 0}, Quaternion::AngleAxis(r.faceLeft ? 180.0f : 0.0f, Vector3::up()),
-                                Vector3::one());
+        fig.root = Matrix4::TRS(
+            {r.x, r.y, 0}, Quaternion::AngleAxis(r.faceLeft ? 180.0f : 0.0f, Vector3::up()), Vector3::one());
         fig.pose.kind = r.pose;
         fig.pose.phase = time * 1.3f + float(i) * 0.23f;
         fig.style.character = i;

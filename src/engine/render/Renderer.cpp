@@ -246,13 +246,15 @@ struct UiVertex {
 };
 
 uint32_t PackColor(const Color& c) {
-    auto b = [](float v) { return uint32_t(std::lround(Mathf::Clamp01(std::isfinite(v) ? v : 1.0f) * 255.0f)); };
+    auto b = [](float v) {
+        return uint32_t(std::lround(Mathf::Clamp01(std::isfinite(v) ? v : 1.0f) * 255.0f));
+    };
     return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
 }
 
 struct SourceMesh {
     MeshData data;
-    std::vector<float> gradT;  // per vertex
+    std::vector<float> gradT;           // per vertex
     std::vector<uint32_t> backIndices;  // quads are drawn from both sides
 };
 
@@ -299,7 +301,8 @@ bool InFrustum(const Matrix4& m, const Aabb& b) {
     for (int i = 0; i < 6; ++i) {
         const std::array<float, 4>& a = i < 2 ? r0 : (i < 4 ? r1 : r2);
         float sign = (i % 2 == 0) ? 1.0f : -1.0f;
-        float px = r3[0] + sign * a[0], py = r3[1] + sign * a[1], pz = r3[2] + sign * a[2], pw = r3[3] + sign * a[3];
+        float px = r3[0] + sign * a[0], py = r3[1] + sign * a[1], pz = r3[2] + sign * a[2],
+              pw = r3[3] + sign * a[3];
         float x = px >= 0 ? b.hi.x : b.lo.x, y = py >= 0 ? b.hi.y : b.lo.y, z = pz >= 0 ? b.hi.z : b.lo.z;
         if (px * x + py * y + pz * z + pw < 0) return false;
     }
@@ -319,9 +322,12 @@ void AddTransformedBounds(Aabb& b, const Matrix4& m, const Vector3& e) {
 Vector3 LocalExtents(MeshKind kind) {
     switch (kind) {
         case MeshKind::Capsule:
-        case MeshKind::Cylinder: return {0.5f, 1.0f, 0.5f};
-        case MeshKind::Quad: return {0.5f, 0.5f, 0.01f};
-        default: return {0.5f, 0.5f, 0.5f};
+        case MeshKind::Cylinder:
+            return {0.5f, 1.0f, 0.5f};
+        case MeshKind::Quad:
+            return {0.5f, 0.5f, 0.01f};
+        default:
+            return {0.5f, 0.5f, 0.5f};
     }
 }
 
@@ -366,7 +372,7 @@ struct Renderer::Impl {
     GlProgram meshProgram, depthProgram, backgroundProgram, billboardProgram, uiProgram;
 
     GLuint shadowFbo = 0, shadowTex = 0;
-    int shadowSize = 1536;
+    int shadowSize = 1024;
     int builtShadowSize = 0;
 
     std::unique_ptr<TextRasterizer> text;
@@ -388,6 +394,7 @@ struct Renderer::Impl {
     std::vector<BillboardVertex> billboardVertices;
     std::vector<UiVertex> uiVertices;
     std::unordered_map<const Material*, uint32_t> materialIds;
+    std::unordered_map<const Material*, bool> textureAlphaOf;
 
     bool Init(const std::string& root);
     void Shutdown();
@@ -399,12 +406,13 @@ struct Renderer::Impl {
                  bool coarse = false);
     void AssignPasses(const Matrix4& viewProj, bool shadows, const Aabb& lightBox);
     void BuildBatches();
-    Matrix4 FitShadow(const FrameDesc& frame, float aspect, float& texelWorld, float& depthRange, Aabb& lightBox);
+    Matrix4 FitShadow(const FrameDesc& frame, float aspect, float& texelWorld, float& depthRange,
+                      Aabb& lightBox);
     void DrawShadowPass(const Matrix4& lightViewProj);
     void ClearForBackground(const BackgroundDesc& bg);
     void DrawBackground(const BackgroundDesc& bg, int w, int h);
-    void DrawMeshes(const FrameDesc& frame, int w, int h, const Matrix4& viewProj, const Matrix4& lightViewProj,
-                    bool shadows, float texelWorld, float depthRange);
+    void DrawMeshes(const FrameDesc& frame, int w, int h, const Matrix4& viewProj,
+                    const Matrix4& lightViewProj, bool shadows, float texelWorld, float depthRange);
     void DrawBillboards(const FrameDesc& frame, const Matrix4& viewProj, int h);
     void DrawUi(const FrameDesc& frame, int w, int h);
     void SetMaterial(const Material& m);
@@ -441,8 +449,8 @@ bool Renderer::Impl::Init(const std::string& root) {
     for (int k = 0; k < MeshKindCount; ++k) {
         MeshKind kind = MeshKind(k);
         prepare(sources[size_t(k)], kind, Geometry::Build(kind));
-        MeshData coarse = kind == MeshKind::Sphere    ? Geometry::Sphere(10, 7)
-                          : kind == MeshKind::Capsule ? Geometry::Capsule(10, 3)
+        MeshData coarse = kind == MeshKind::Sphere     ? Geometry::Sphere(10, 7)
+                          : kind == MeshKind::Capsule  ? Geometry::Capsule(10, 3)
                           : kind == MeshKind::Cylinder ? Geometry::Cylinder(12)
                                                        : Geometry::Build(kind);
         prepare(figureSources[size_t(k)], kind, std::move(coarse));
@@ -505,8 +513,8 @@ void Renderer::Impl::BuildShadowTarget() {
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -556,8 +564,18 @@ void Renderer::Impl::AddItem(MeshKind kind, const Matrix4& model, const Material
                              bool caster, bool coarse) {
     if (!Finite(model)) return;
     Color c{mat->color.r * tint.r, mat->color.g * tint.g, mat->color.b * tint.b, mat->color.a * tint.a};
-    bool transparent = c.a < 0.999f;
-    if (c.a <= 0.0f) return;
+    if (!(c.a > 0.0f)) return;
+    // A texture with see-through parts (a sprite on a quad) blends like a translucent colour.
+    bool textureAlpha = false;
+    if (!mat->mainTexture.empty()) {
+        auto [slot, fresh] = textureAlphaOf.emplace(mat, false);
+        if (fresh) {
+            const GlTexture* t = textures->MaterialTexture(mat->mainTexture);
+            slot->second = t && t->translucent;
+        }
+        textureAlpha = slot->second;
+    }
+    bool transparent = c.a < 0.999f || textureAlpha;
     uint32_t mid = materialIds.emplace(mat, uint32_t(materialIds.size())).first->second;
     DrawItem& it = items.emplace_back();
     it.material = mat;
@@ -597,16 +615,20 @@ void Renderer::Impl::AssignPasses(const Matrix4& viewProj, bool shadows, const A
         // far to near.
         uint64_t d = uint64_t(std::clamp((depth[i] - depthLo) * depthScale, 0.0f, 65535.0f));
         if (it.transparent) d = 65535 - d;
-        it.key = (uint64_t(it.transparent) << 60) | (uint64_t(it.passes) << 56) | (uint64_t(it.materialId) << 16) | d;
+        it.key = (uint64_t(it.transparent) << 60) | (uint64_t(it.passes) << 56) |
+                 (uint64_t(it.materialId) << 16) | d;
     }
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
-    items.erase(std::remove_if(items.begin(), items.end(), [](const DrawItem& d) { return d.passes == Neither; }),
-                items.end());
+    std::stable_sort(items.begin(), items.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+    items.erase(
+        std::remove_if(items.begin(), items.end(), [](const DrawItem& d) { return d.passes == Neither; }),
+        items.end());
 }
 
 void Renderer::Impl::CollectItems(const FrameDesc& frame) {
     items.clear();
     materialIds.clear();
+    textureAlphaOf.clear();
     for (const MeshDesc& m : frame.meshes) {
         if (int(m.kind) >= MeshKindCount) continue;
         AddItem(m.kind, m.model, m.material ? m.material.get() : &white, m.tint, m.castShadows);
@@ -625,7 +647,8 @@ void Renderer::Impl::CollectItems(const FrameDesc& frame) {
             shirt = slot.get();
         }
         for (const FigurePart& p : parts)
-            AddItem(p.kind, p.model, p.torso ? shirt : &figureMaterial, p.color, f.castShadows && !p.detail, true);
+            AddItem(p.kind, p.model, p.torso ? shirt : &figureMaterial, p.color, f.castShadows && !p.detail,
+                    true);
     }
 }
 
@@ -716,7 +739,8 @@ Matrix4 Renderer::Impl::FitShadow(const FrameDesc& frame, float aspect, float& t
         float hw = hh * aspect;
         Vector3 c = cam.position + f * d;
         for (float sx : {-1.0f, 1.0f})
-            for (float sy : {-1.0f, 1.0f}) view.Add(lightView.MultiplyPoint(c + r * (hw * sx) + u * (hh * sy)));
+            for (float sy : {-1.0f, 1.0f})
+                view.Add(lightView.MultiplyPoint(c + r * (hw * sx) + u * (hh * sy)));
     }
     Aabb scene;
     lightBounds.assign(items.size(), Aabb{});
@@ -837,7 +861,8 @@ void Renderer::Impl::SetMaterial(const Material& m) {
         if (const GlTexture* t = textures->MaterialTexture(m.mainTexture)) tex = t->id;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
-    meshProgram.Set("uUvScaleOffset", m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
+    meshProgram.Set("uUvScaleOffset", m.textureScale.x, m.textureScale.y, m.textureOffset.x,
+                    m.textureOffset.y);
     bool gradient = m.HasGradient();
     meshProgram.Set("uGradient", gradient ? 1 : 0);
     if (gradient) {
@@ -851,7 +876,8 @@ void Renderer::Impl::SetMaterial(const Material& m) {
 }
 
 void Renderer::Impl::DrawMeshes(const FrameDesc& frame, int w, int h, const Matrix4& viewProj,
-                                const Matrix4& lightViewProj, bool shadows, float texelWorld, float depthRange) {
+                                const Matrix4& lightViewProj, bool shadows, float texelWorld,
+                                float depthRange) {
     if (batches.empty()) {
         DrawBackground(frame.background, w, h);
         return;
@@ -913,10 +939,10 @@ void Renderer::Impl::DrawBillboards(const FrameDesc& frame, const Matrix4& viewP
     Vector3 right = cam.Right(), up = cam.Up(), fwd = cam.Forward();
     billboardVertices.clear();
     // Two triangles per quad, corners expanded here.
-    auto quad = [this, &right, &up](const Vector3& c, float rot, float w, float hgt, float anchorY, float shape,
-                                    uint32_t col, float u0, float v0, float u1, float v1) {
+    auto quad = [this, &right, &up](const Vector3& c, float rot, float w, float hgt, float anchorY,
+                                    float shape, uint32_t col, float u0, float v0, float u1, float v1) {
         float cs = std::cos(rot), sn = std::sin(rot);
-        const float corners[6][2] = {{-0.5f, -0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f},
+        const float corners[6][2] = {{-0.5f, -0.5f}, {0.5f, 0.5f},  {0.5f, -0.5f},
                                      {-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}};
         for (const auto& k : corners) {
             float kx = k[0] * w, ky = (k[1] + anchorY) * hgt;
@@ -956,8 +982,8 @@ void Renderer::Impl::DrawBillboards(const FrameDesc& frame, const Matrix4& viewP
                 size *= 0.6f + 0.6f * tw;
             }
             if (col.a <= 0.004f || !std::isfinite(pos.x + pos.y + pos.z + size)) continue;
-            quad(pos, Rand01(p.seed, ui, 5) * 1.5f, size, size, 0.0f, p.kind == ParticleKind::Burst ? 1.0f : 2.0f,
-                 PackColor(col), 0, 0, 1, 1);
+            quad(pos, Rand01(p.seed, ui, 5) * 1.5f, size, size, 0.0f,
+                 p.kind == ParticleKind::Burst ? 1.0f : 2.0f, PackColor(col), 0, 0, 1, 1);
             ++particleCount;
         }
     }
@@ -971,12 +997,14 @@ void Renderer::Impl::DrawBillboards(const FrameDesc& frame, const Matrix4& viewP
     };
     std::vector<TextDraw> order;
     for (const WorldTextDesc& t : frame.worldTexts) {
-        if (t.text.empty() || !(t.size > 0) || !std::isfinite(t.position.x + t.position.y + t.position.z)) continue;
+        if (t.text.empty() || !(t.size > 0) || !std::isfinite(t.position.x + t.position.y + t.position.z))
+            continue;
         float depth = Vector3::Dot(t.position - cam.position, fwd);
         if (!cam.orthographic && depth <= cam.nearClip) continue;
         order.push_back({depth, &t});
     }
-    std::sort(order.begin(), order.end(), [](const TextDraw& a, const TextDraw& b) { return a.depth > b.depth; });
+    std::sort(order.begin(), order.end(),
+              [](const TextDraw& a, const TextDraw& b) { return a.depth > b.depth; });
     float halfTan = std::tan(Mathf::Clamp(cam.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f);
     struct TextQuad {
         GLuint tex;
@@ -1022,8 +1050,10 @@ void Renderer::Impl::DrawBillboards(const FrameDesc& frame, const Matrix4& viewP
         ++stats.drawCalls;
     }
     for (const TextQuad& q : textQuads) {
-        if (q.depthTest) glEnable(GL_DEPTH_TEST);
-        else glDisable(GL_DEPTH_TEST);
+        if (q.depthTest)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
         glBindTexture(GL_TEXTURE_2D, q.tex);
         glDrawArrays(GL_TRIANGLES, GLint(q.first), 6);
         ++stats.drawCalls;
@@ -1041,8 +1071,8 @@ void Renderer::Impl::DrawUi(const FrameDesc& frame, int w, int h) {
     };
     std::vector<UiBatch> uiBatches;
     // A quad clipped on the right at clipX (horizontal fill), uv following the clip.
-    auto quad = [&](GLuint tex, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                    uint32_t col, float clipX) {
+    auto quad = [&](GLuint tex, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                    float v1, uint32_t col, float clipX) {
         if (x0 >= clipX || x1 <= x0 || y1 <= y0) return;
         if (x1 > clipX) {
             u1 = u0 + (u1 - u0) * (clipX - x0) / (x1 - x0);
@@ -1052,8 +1082,10 @@ void Renderer::Impl::DrawUi(const FrameDesc& frame, int w, int h) {
         const UiVertex v[6] = {{x0, y0, u0, v0, col}, {x1, y0, u1, v0, col}, {x1, y1, u1, v1, col},
                                {x0, y0, u0, v0, col}, {x1, y1, u1, v1, col}, {x0, y1, u0, v1, col}};
         uiVertices.insert(uiVertices.end(), v, v + 6);
-        if (!uiBatches.empty() && uiBatches.back().tex == tex) uiBatches.back().count += 6;
-        else uiBatches.push_back({tex, first, 6});
+        if (!uiBatches.empty() && uiBatches.back().tex == tex)
+            uiBatches.back().count += 6;
+        else
+            uiBatches.push_back({tex, first, 6});
     };
     int drawn = 0;
     for (const UiElement& e : frame.ui) {
@@ -1079,12 +1111,13 @@ void Renderer::Impl::DrawUi(const FrameDesc& frame, int w, int h) {
                 const float vs[4] = {1, 0.75f, 0.25f, 0};
                 for (int yi = 0; yi < 3; ++yi)
                     for (int xi = 0; xi < 3; ++xi)
-                        quad(tex, xs[xi], ys[yi], xs[xi + 1], ys[yi + 1], us[xi], vs[yi], us[xi + 1], vs[yi + 1], col,
-                             clipX);
+                        quad(tex, xs[xi], ys[yi], xs[xi + 1], ys[yi + 1], us[xi], vs[yi], us[xi + 1],
+                             vs[yi + 1], col, clipX);
             } else {
                 GLuint tex = textures->White();
                 if (!img.sprite.empty())
-                    if (const GlTexture* t = textures->Sprite(img.sprite, int(std::ceil(pw)), int(std::ceil(ph))))
+                    if (const GlTexture* t =
+                            textures->Sprite(img.sprite, int(std::ceil(pw)), int(std::ceil(ph))))
                         tex = t->id;
                 quad(tex, p.x, p.y, p.x + pw, p.y + ph, 0, 1, 1, 0, col, clipX);
             }

@@ -33,8 +33,9 @@ bool Screenshot::SavePng(const PixelImage& img, const std::string& path) {
         Log::Error("Screenshot: nothing to save to " + path);
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.rgba.data()), img.width, img.height,
-                                                        32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.rgba.data()), img.width, img.height, 32,
+                                           img.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         Log::Error(std::string("Screenshot: ") + SDL_GetError());
         return false;

@@ -28,14 +28,15 @@ FontFile Locate(const std::string& name) {
          {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf",
           "/usr/share/fonts/TTF/DejaVuSans.ttf"}},
         {"DejaVuSans-Bold",
-         {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
-          "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"}},
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+          "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"}},
         {"NotoSansCJK",
          {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
           "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
           "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Regular.ttc"}},
         {"NotoSansCJK-Bold",
-         {"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", "/usr/share/fonts/noto-cjk/NotoSansCJK-Bold.ttc",
+         {"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+          "/usr/share/fonts/noto-cjk/NotoSansCJK-Bold.ttc",
           "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Bold.ttc"}},
     };
     std::error_code ec;
@@ -136,7 +137,8 @@ std::string TextRasterizer::ResolveFamily(const std::string& rawName, const std:
     std::string name = Canonical(rawName);
     bool bold = IsBold(name);
     std::vector<std::string> chain{name};
-    for (const char* alt : {bold ? "DejaVuSans-Bold" : "DejaVuSans", bold ? "NotoSansCJK-Bold" : "NotoSansCJK"})
+    for (const char* alt :
+         {bold ? "DejaVuSans-Bold" : "DejaVuSans", bold ? "NotoSansCJK-Bold" : "NotoSansCJK"})
         if (name != alt) chain.push_back(alt);
     std::vector<uint32_t> cps = DecodeUtf8(text);
     std::string best = name;
@@ -163,8 +165,8 @@ int TextRasterizer::LineHeight(const std::string& font, int pixelSize) {
     return f ? TTF_FontHeight(f) : pixelSize;
 }
 
-TextBitmap TextRasterizer::Render(const std::string& fontName, int pixelSize, const std::string& text, bool outline,
-                                  int wrapWidth, HAlign align) {
+TextBitmap TextRasterizer::Render(const std::string& fontName, int pixelSize, const std::string& text,
+                                  bool outline, int wrapWidth, HAlign align) {
     TextBitmap result;
     if (!ready || text.empty()) return result;
     std::string family = ResolveFamily(fontName, text);
@@ -175,7 +177,7 @@ TextBitmap TextRasterizer::Render(const std::string& fontName, int pixelSize, co
     result.lineHeight = TTF_FontHeight(fill) + 2 * outlinePx;
 
     bool multiline = wrapWidth > 0 || text.find('\n') != std::string::npos;
-    int wrapAlign = align == HAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+    int wrapAlign = align == HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                     : align == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                              : TTF_WRAPPED_ALIGN_LEFT;
     auto draw = [&](TTF_Font* f, SDL_Color c, int wrap) -> SDL_Surface* {
@@ -190,8 +192,9 @@ TextBitmap TextRasterizer::Render(const std::string& fontName, int pixelSize, co
     }
     if (outlinePx > 0) {
         TTF_Font* edge = Font(family, pixelSize, outlinePx);
-        SDL_Surface* back = edge ? draw(edge, SDL_Color{0, 0, 0, 255}, wrapWidth > 0 ? wrapWidth + 2 * outlinePx : 0)
-                                 : nullptr;
+        SDL_Surface* back =
+            edge ? draw(edge, SDL_Color{0, 0, 0, 255}, wrapWidth > 0 ? wrapWidth + 2 * outlinePx : 0)
+                 : nullptr;
         if (back) {
             SDL_Surface* canvas = SDL_ConvertSurfaceFormat(back, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(back);

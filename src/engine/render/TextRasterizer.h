@@ -43,7 +43,9 @@ public:
     // Pixel height of one line of the font at that size.
     int LineHeight(const std::string& font, int pixelSize);
 
-    static int OutlineWidth(int pixelSize) { return pixelSize >= 24 ? pixelSize / 12 : (pixelSize >= 12 ? 2 : 1); }
+    static int OutlineWidth(int pixelSize) {
+        return pixelSize >= 24 ? pixelSize / 12 : (pixelSize >= 12 ? 2 : 1);
+    }
 
 private:
     TTF_Font* Font(const std::string& name, int pixelSize, int outline);

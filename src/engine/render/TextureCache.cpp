@@ -70,6 +70,14 @@ GlTexture TextureCache::Upload(SDL_Surface* s, bool repeat) {
     }
     t.width = s->w;
     t.height = s->h;
+    for (int y = 0; y < s->h && !t.translucent; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] < 250) {
+                t.translucent = true;
+                break;
+            }
+    }
     return t;
 }
 
@@ -95,8 +103,8 @@ const GlTexture* TextureCache::MaterialTexture(const std::string& name) {
     return it->second.tex.id ? &it->second.tex : nullptr;
 }
 
-const GlTexture* TextureCache::Text(const std::string& font, int pixelSize, const std::string& text, bool outline,
-                                    int wrapWidth, HAlign align) {
+const GlTexture* TextureCache::Text(const std::string& font, int pixelSize, const std::string& text,
+                                    bool outline, int wrapWidth, HAlign align) {
     if (text.empty()) return nullptr;
     std::string key = font + '\x1f' + std::to_string(pixelSize) + '\x1f' + (outline ? '1' : '0') + '\x1f' +
                       std::to_string(wrapWidth) + '\x1f' + char('0' + int(align)) + '\x1f' + text;

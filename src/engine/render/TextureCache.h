@@ -15,7 +15,8 @@ namespace engine::render {
 struct GlTexture {
     GLuint id = 0;
     int width = 0, height = 0;
-    int lineHeight = 0;  // text only
+    int lineHeight = 0;        // text only
+    bool translucent = false;  // some texel is not fully opaque
 };
 
 class TextureCache {

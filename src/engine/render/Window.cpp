@@ -61,8 +61,8 @@ bool Window::Create(const WindowOptions& o) {
     SDL_GL_SetSwapInterval(0);
     SDL_StopTextInput();
     textInput = false;
-    Log::Info(std::string("Window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    Log::Info(std::string("Window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+              " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     lastFrame = SDL_GetPerformanceCounter();
     return true;
 }
@@ -95,8 +95,10 @@ void Window::Swap() {
 void Window::SetTextInput(bool on) {
     if (on == textInput) return;
     textInput = on;
-    if (on) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 void Window::SetTitle(const std::string& title) {
@@ -129,7 +131,9 @@ void Window::PollEvents(InputEvents& e) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
-            case SDL_QUIT: e.quit = true; break;
+            case SDL_QUIT:
+                e.quit = true;
+                break;
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_MINIMIZED:
@@ -145,8 +149,11 @@ void Window::PollEvents(InputEvents& e) {
                         SDL_GL_GetDrawableSize(window, &e.width, &e.height);
                         e.resized = true;
                         break;
-                    case SDL_WINDOWEVENT_CLOSE: e.quit = true; break;
-                    default: break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        e.quit = true;
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -188,17 +195,25 @@ void Window::PollEvents(InputEvents& e) {
                     case SDLK_l:
                         if (!ev.key.repeat) e.keyL = true;
                         break;
-                    case SDLK_BACKSPACE: e.backspace = true; break;
+                    case SDLK_BACKSPACE:
+                        e.backspace = true;
+                        break;
                     case SDLK_RETURN:
-                    case SDLK_KP_ENTER: e.returnKey = true; break;
-                    case SDLK_ESCAPE: e.escape = true; break;
-                    default: break;
+                    case SDLK_KP_ENTER:
+                        e.returnKey = true;
+                        break;
+                    case SDLK_ESCAPE:
+                        e.escape = true;
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_TEXTINPUT:
                 if (textInput) e.text += ev.text.text;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     e.pointerHeld = pointerDown;

@@ -37,7 +37,7 @@ public:
     void SetTitle(const std::string& title);
     void SetSize(int width, int height);
 
-    int Width() const;   // drawable pixels
+    int Width() const;  // drawable pixels
     int Height() const;
     SDL_Window* Handle() const { return window; }
 

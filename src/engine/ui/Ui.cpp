@@ -32,6 +32,8 @@ Rect ParentRect(const Object* o) {
 }
 }  // namespace
 
+void Canvas::Awake() { UiSystem::EnsureInstalled(); }
+
 Rect RectTransform::rect() const {
     Rect pr = ParentRect(gameObject());
     float ax0 = pr.x + pr.width * anchorMin.x, ax1 = pr.x + pr.width * anchorMax.x;

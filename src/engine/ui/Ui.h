@@ -25,6 +25,7 @@ struct Rect {
 class Canvas : public Component {
 public:
     int sortingOrder = 0;
+    void Awake() override;
     template <class V>
     void Fields(V& v) { v("sortingOrder", sortingOrder); }
 };

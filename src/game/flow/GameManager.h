@@ -2,6 +2,7 @@
 // The hub of the race flow: one per scene, reached through Instance. It owns the racers, the level
 // templates, the map order, the current race's mode and laps, the player's gold, and the six events
 // through which the flow tells racers and screens what is happening.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/Ui.h"
 #include "game/common/Enums.h"
 #include "game/flow/LevelPlayerInfo.h"
@@ -19,6 +21,18 @@
 
 class Controller;
 class Level;
+
+// The screens' side of the race flow. The panel manager answers these once the screens exist; until
+// then whoever stands in for them (the headless race director) does. An unset entry is skipped.
+struct FlowScreens {
+    std::function<void(PanelType)> showPanel;
+    // Shows the bonus loading screen; it calls back once its loading has run.
+    std::function<void(std::function<void()>)> startBonusLoading;
+    std::function<void()> hideBonusLoading;
+    std::function<void()> hideBonusFinish;
+    std::function<void()> fillFixedLapLeaderboard;
+    std::function<void()> fillBattleRoyaleLeaderboard;
+};
 
 class GameManager : public engine::Component {
 public:
@@ -49,6 +63,7 @@ public:
     GameMode defaultGameMode = GameMode::battleRoyale;
     bool restartBonus = false;
     engine::Handle<engine::ui::Text> mapID;
+    FlowScreens screens;
 
     static inline engine::Handle<GameManager> Instance;
 
@@ -117,7 +132,48 @@ public:
     int GetPlayerCountOnBattleRoyale(int mapId) const;
 
     UserAction UserActionOnFinish() const { return userActionOnFinish; }
+    // Records the finish-screen choice and carries it out (ads, the next search or the menu).
     void SetUserActionOnFinish(UserAction action);
+
+    // ---- race start ----
+    // Begins the next race: a bonus race when one is due, otherwise a normal search.
+    void StartSearching();
+    bool ShouldGoBonusMode() const;
+    void ChooseMap();
+    // The map index of the first map of the list not yet completed, else 0.
+    int GetCurrentMapID() const;
+    // Starts the race on currentMapIndex: spawns the level, places the racers, runs the countdown.
+    void StartGame();
+    void SpawnLevel();
+    void ActivatePlayers();
+    engine::Routine CountdownSequence();
+    bool IsCountdownRunning() const { return countdownRunning; }
+    static int GetLastBonusLevelID();
+    static void SetLastBonusLevelID(int mapIndex);
+    static int GetLastPlayedBonusLevelID();
+    static void SetLastPlayedBonusLevelID(int value);
+    // Tester buttons that move testMapIndex.
+    void GoToNextMap();
+    void GoToPreviousMap();
+    void GoToFirstMap();
+    void GoToLastMap();
+    void CombineMarketingLevelsAndNormalLevels();
+
+    // ---- laps and the finish ----
+    void HandleLapFinished(Controller* racer);
+    void HandleFixedLapFinish(Controller* racer);
+    void HandleBattleRoyaleLap(Controller* racer);
+    void AddFinishedPlayer(Controller* racer);
+    // The player's finish: waits (at most kFinishSettleSeconds) for the racer to land, celebrates a win,
+    // and raises GameFinishedEvent once.
+    void FinishSequence(Controller* racer, bool win, int rank);
+    static constexpr float kFinishSettleSeconds = 5.0f;
+
+    // ---- after the race ----
+    void StartBonusRace();
+    void RestartBonusLevel();
+    void ExitOnBonus();
+    void StartGameToWorldRecord(int mapIndex);
 
     // Marks a zero-based map index completed (never twice) and remembers it as the last one.
     static void AddCompletedMapIDsToPrefs(int mapIndex);
@@ -137,8 +193,17 @@ public:
     void NumberPlayers();
 
 private:
-    void HandleLapFinished(Controller* racer);
+    engine::Routine FinishSequenceRoutine(engine::Handle<Controller> racer, bool win, int rank);
+    void PlayerWins(Controller* player);
+    void RaiseGameFinished(int rank);
+    void ShowPanel(PanelType panel);
+    void ShowCount(const std::string& sprite);
+    // At least one racer and no more than the racers of the scene.
+    int ClampRacerCount(int count) const;
+    int MarketingLevelCount() const;
+    void ShowInterstitial(std::function<void()> callback);
 
     UserAction userActionOnFinish = UserAction::Nothing;
     bool isDuplicate = false;
+    bool countdownRunning = false;
 };

@@ -551,10 +551,8 @@ void Controller::OnGameStarted(Level* level) {
     if (!isPlayerActive) return;
     if (engine::Rigidbody* rb = rigid.Get()) {
         rb->SetKinematic(false);
-        // Discrete, not swept: the engine's swept step stops a body that lands fast on a floor and
-        // keeps its speed into it, so the racer would freeze on its first landing. A racer moves at
-        // most about 0.8 units per step against a radius of 0.5 and floors 1 unit thick.
-        rb->SetCollisionDetectionMode(engine::CollisionDetectionMode::Discrete);
+        // Swept while racing, so a fast fall or a trampoline launch never passes a thin platform.
+        rb->SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
     }
     isGamePlaying = true;
     SetAnimTrigger("Start");

@@ -49,6 +49,32 @@ TEST_F(ContactTest, TriggerEnterStayExitByStep) {
                                                              "racer:TriggerEnter:zone@7"}));
 }
 
+// Remembers where the other side's object was when the enter arrived.
+class EnterSpot : public Component {
+public:
+    Vector3 seen;
+    int step = 0;
+    void OnTriggerEnter(Collider* o) override {
+        seen = o->transform().position();
+        step = Physics::StepCount();
+    }
+};
+
+TEST_F(ContactTest, ContactsDescribeThePosesTheStepEndsWith) {
+    // A thin gate crossed at 15 units/s: the ball overlaps it at the end of step 3 only.
+    Object* gate = MakeBox("gate", {0, 0, 0}, {0.1f, 2, 2}, 0, true);
+    auto* spot = gate->AddComponent<EnterSpot>();
+    gate->AddComponent<ContactLog>();
+    Object* ball = MakeBall("ball", {-0.95f, 0, 0}, 0.1f);
+    auto* rb = ball->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetVelocity({15, 0, 0});
+    Steps(6);
+    EXPECT_EQ(spot->step, 3);
+    EXPECT_NEAR(spot->seen.x, -0.05f, 1e-4f);
+    EXPECT_EQ(EventsOf("gate:"), (std::vector<std::string>{"gate:TriggerEnter:ball@3", "gate:TriggerExit:ball@4"}));
+}
+
 TEST_F(ContactTest, NoExitWhenDeactivatedOrDestroyed) {
     Object* zone = MakeBox("zone", {0, 0, 0}, {2, 2, 2}, 0, true);
     zone->AddComponent<ContactLog>();

@@ -92,8 +92,9 @@ TEST_F(QueryTest, QueriesSeeTransformsWrittenJustBefore) {
     EXPECT_TRUE(Physics::OverlapSphere({20, 0, 0}, 0.1f).size() == 1);
     zone->transform().SetPosition({0, 0, 0});
     EXPECT_TRUE(Physics::OverlapSphere({20, 0, 0}, 0.1f).empty());
-    // Field writes too.
+    // Field edits reach the world at the next step; enabling and disabling at once.
     wall->GetComponent<BoxCollider>()->size = {3, 1, 1};
+    Steps(1);
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, &hit, 100, ~0, QueryTriggerInteraction::Ignore));
     EXPECT_NEAR(hit.distance, 1.5f, 1e-5f);
     wall->GetComponent<BoxCollider>()->SetEnabled(false);

@@ -155,6 +155,15 @@ TEST_F(RigidbodyTest, BadValuesAreLoggedAndIgnored) {
     EXPECT_EQ(logs.Count("negative drag is treated as 0"), 1);
     EXPECT_EQ(logs.Count("mass 0 must be above 0"), 1);
     EXPECT_TRUE(std::isfinite(o->transform().position().y));
+
+    Object* odd = MakeBox("odd", {5, 0, 0}, {1, 1, 1}, 40);
+    auto* cap = odd->AddComponent<CapsuleCollider>();
+    cap->direction = 7;
+    Steps(3);
+    EXPECT_EQ(logs.Count("layer 40 is outside 0..31"), 2) << "once per collider, not per step";
+    EXPECT_EQ(logs.Count("direction 7 is not 0, 1 or 2"), 1);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, &hit, 10, 1 << 0)) << "treated as layer 0";
 }
 
 TEST_F(RigidbodyTest, SameInputsGiveTheSamePositions) {

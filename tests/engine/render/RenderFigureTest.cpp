@@ -39,7 +39,8 @@ float HighestHand(const std::vector<FigurePart>& parts, const Color& skin) {
     float best = -1e9f;
     for (const FigurePart& p : parts) {
         float size = p.model.MultiplyVector({1, 0, 0}).magnitude();
-        if (p.kind == MeshKind::Sphere && p.color == skin && size < 0.2f) best = std::max(best, p.model.GetPosition().y);
+        if (p.kind == MeshKind::Sphere && p.color == skin && size < 0.2f)
+            best = std::max(best, p.model.GetPosition().y);
     }
     return best;
 }
@@ -77,7 +78,8 @@ TEST(RenderFigure, CharactersDifferInShapeAndPosesMoveTheLimbs) {
     }
     for (size_t i = 0; i < shape.size(); ++i)
         for (size_t j = i + 1; j < shape.size(); ++j)
-            EXPECT_GT(std::max(std::fabs(shape[i].first - shape[j].first), std::fabs(shape[i].second - shape[j].second)),
+            EXPECT_GT(std::max(std::fabs(shape[i].first - shape[j].first),
+                               std::fabs(shape[i].second - shape[j].second)),
                       0.05f)
                 << i << " " << j;
 
@@ -117,7 +119,8 @@ TEST(RenderFigure, RootPlacesAndTurnsTheFigureAndBlendIsBetweenPoses) {
     half.kind = PoseKind::Swing;
     half.blend = 0.5f;
     FigureJoints j = FigureBuilder::Evaluate(half);
-    FigureJoints idle = FigureBuilder::PoseJoints(PoseKind::Idle, 0), swing = FigureBuilder::PoseJoints(PoseKind::Swing, 0);
+    FigureJoints idle = FigureBuilder::PoseJoints(PoseKind::Idle, 0),
+                 swing = FigureBuilder::PoseJoints(PoseKind::Swing, 0);
     EXPECT_NEAR(j.shoulder[0], (idle.shoulder[0] + swing.shoulder[0]) * 0.5f, 1e-3f);
     half.blend = NAN;  // bad input shows the target pose
     EXPECT_NEAR(FigureBuilder::Evaluate(half).shoulder[0], swing.shoulder[0], 1e-3f);

@@ -1,14 +1,12 @@
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
-#include <vector>
 #include <cstdio>
 #include <cstdlib>
-
-#include <sys/resource.h>
-
-#include <epoxy/gl.h>
+#include <vector>
 
 #include "RenderTestSupport.h"
 #include "engine/core/Log.h"
@@ -34,8 +32,8 @@ FrameDesc GroundAndFigure() {
     f.background.kind = BackgroundKind::SolidColor;
     f.background.color = {0.2f, 0.3f, 0.9f, 1};
     f.light.ambient = {0.6f, 0.6f, 0.6f, 1};
-    f.meshes.push_back({MeshKind::Box, Matrix4::TRS({0, -0.5f, 0}, {}, {30, 1, 4}), Flat({0.1f, 0.8f, 0.1f, 1}), true,
-                        Color::white()});
+    f.meshes.push_back({MeshKind::Box, Matrix4::TRS({0, -0.5f, 0}, {}, {30, 1, 4}),
+                        Flat({0.1f, 0.8f, 0.1f, 1}), true, Color::white()});
     FigureDesc fig;
     fig.style.shirtColor = {0.95f, 0.05f, 0.05f, 1};
     fig.pose.kind = PoseKind::Idle;
@@ -63,8 +61,8 @@ protected:
 TEST_F(RenderGl, GroundAndShirtShowWhereTheSceneHasThem) {
     FrameDesc f = GroundAndFigure();
     // A yellow marker on the world's +x side must land on the right of the screen.
-    f.meshes.push_back({MeshKind::Box, Matrix4::TRS({3, 0.5f, 0}, {}, {0.8f, 0.8f, 0.8f}), Flat({1, 0.9f, 0, 1}), true,
-                        Color::white()});
+    f.meshes.push_back({MeshKind::Box, Matrix4::TRS({3, 0.5f, 0}, {}, {0.8f, 0.8f, 0.8f}),
+                        Flat({1, 0.9f, 0, 1}), true, Color::white()});
     PixelImage img = Draw(f);
     ASSERT_EQ(img.width, 640);
     ASSERT_EQ(img.height, 360);
@@ -89,14 +87,16 @@ TEST_F(RenderGl, ShadowsDarkenTheGroundUnderABlockOnlyWhenOn) {
     f.camera.rotation = Quaternion::Euler(30, 0, 0);
     f.background.kind = BackgroundKind::SolidColor;
     f.light.direction = {0, -1, 0.001f};
-    f.meshes.push_back({MeshKind::Box, Matrix4::TRS({0, -0.5f, 0}, {}, {30, 1, 10}), Flat({0.9f, 0.9f, 0.9f, 1}),
-                        true, Color::white()});
+    f.meshes.push_back({MeshKind::Box, Matrix4::TRS({0, -0.5f, 0}, {}, {30, 1, 10}),
+                        Flat({0.9f, 0.9f, 0.9f, 1}), true, Color::white()});
     f.meshes.push_back({MeshKind::Box, Matrix4::TRS({0, 1.5f, 2.0f}, {}, {1.5f, 0.3f, 1.5f}),
                         Flat({0.9f, 0.2f, 0.2f, 1}), true, Color::white()});
     auto brightness = [](const PixelImage& img, Vector3 world, const FrameDesc& fr) {
-        Matrix4 vp = fr.camera.ProjectionMatrix(float(img.width) / float(img.height)) * fr.camera.ViewMatrix();
+        Matrix4 vp =
+            fr.camera.ProjectionMatrix(float(img.width) / float(img.height)) * fr.camera.ViewMatrix();
         Vector3 ndc = vp.MultiplyPoint(world);
-        int x = int((ndc.x * 0.5f + 0.5f) * float(img.width)), y = int((ndc.y * 0.5f + 0.5f) * float(img.height));
+        int x = int((ndc.x * 0.5f + 0.5f) * float(img.width)),
+            y = int((ndc.y * 0.5f + 0.5f) * float(img.height));
         const uint8_t* p = img.At(std::clamp(x, 0, img.width - 1), std::clamp(y, 0, img.height - 1));
         return int(p[0]) + p[1] + p[2];
     };
@@ -217,7 +217,8 @@ TEST_F(RenderGl, DemoSceneLooksRightAndRendersInTime) {
     FrameDesc sheet;
     sheet.background.kind = BackgroundKind::SolidColor;
     sheet.background.color = {0.45f, 0.5f, 0.6f, 1};
-    const char* names[] = {"count3", "count2", "count1", "countGO", "crown", "skull", "coin", "panel", "button"};
+    const char* names[] = {"count3", "count2", "count1", "countGO", "crown",
+                           "skull",  "coin",   "panel",  "button"};
     for (int i = 0; i < 9; ++i) {
         UiImageDesc img;
         img.rect = {40.0f + float(i % 5) * 370.0f, i < 5 ? 600.0f : 150.0f, i == 3 ? 340.0f : 300.0f, 300};
@@ -245,15 +246,17 @@ TEST_F(RenderGl, DemoSceneLooksRightAndRendersInTime) {
     auto mat = Flat({0.9f, 0.6f, 0.3f, 1});
     auto gold = Flat({1, 0.8f, 0.1f, 1});
     for (int i = 0; i < 300; ++i)
-        bench.meshes.push_back({MeshKind::Box,
-                                Matrix4::TRS({-30.0f + float(i % 60), -0.5f + float(i / 60) * 1.1f, float(i % 3)}, {},
-                                             {0.9f, 0.9f, 0.9f}),
-                                mat, true, Color::white()});
+        bench.meshes.push_back(
+            {MeshKind::Box,
+             Matrix4::TRS({-30.0f + float(i % 60), -0.5f + float(i / 60) * 1.1f, float(i % 3)}, {},
+                          {0.9f, 0.9f, 0.9f}),
+             mat, true, Color::white()});
     for (int i = 0; i < 50; ++i)
-        bench.meshes.push_back({MeshKind::Cylinder,
-                                Matrix4::TRS({-10.0f + float(i) * 0.5f, 6.0f, -0.5f},
-                                             Quaternion::AngleAxis(90, Vector3::right()), {0.5f, 0.05f, 0.5f}),
-                                gold, true, Color::white()});
+        bench.meshes.push_back(
+            {MeshKind::Cylinder,
+             Matrix4::TRS({-10.0f + float(i) * 0.5f, 6.0f, -0.5f},
+                          Quaternion::AngleAxis(90, Vector3::right()), {0.5f, 0.05f, 0.5f}),
+             gold, true, Color::white()});
     bench.figures.push_back(bench.figures.front());
     const int frames = 60;
     std::vector<double> wall, cpu;
@@ -268,17 +271,19 @@ TEST_F(RenderGl, DemoSceneLooksRightAndRendersInTime) {
         auto start = std::chrono::steady_clock::now();
         renderer.Render(bench, window.Width(), window.Height());
         glFinish();
-        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        wall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         cpu.push_back(renderer.Stats().cpuMs);
     }
     double work = (processCpuMs() - work0) / frames;
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());
     std::printf("%s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    std::printf("render bench 1280x720: median %.2f ms per finished frame (best %.2f), %.2f ms inside Render, "
-                "%.2f ms of CPU over all threads, %d draw calls, %d instances, %d triangles\n",
-                wall[frames / 2], wall[0], cpu[frames / 2], work, renderer.Stats().drawCalls,
-                renderer.Stats().meshInstances, renderer.Stats().triangles);
+    std::printf(
+        "render bench 1280x720: median %.2f ms per finished frame (best %.2f), %.2f ms inside Render, "
+        "%.2f ms of CPU over all threads, %d draw calls, %d instances, %d triangles\n",
+        wall[frames / 2], wall[0], cpu[frames / 2], work, renderer.Stats().drawCalls,
+        renderer.Stats().meshInstances, renderer.Stats().triangles);
     EXPECT_LT(renderer.Stats().drawCalls, 60);
     // A loose ceiling that only a gross regression breaks (sanitiser builds are far slower).
     if (!std::getenv("LEAPWAY_SANITIZED")) {
@@ -344,6 +349,12 @@ TEST_F(RenderGl, ThemeGradientsAndTexturesFollowTheMaterial) {
     }
     EXPECT_GT(reddish, 1000);
     EXPECT_GT(differ, 1000);
+    // The picture's see-through margin shows the sky, not black.
+    Matrix4 tvp = t.camera.ProjectionMatrix(640.0f / 360.0f) * t.camera.ViewMatrix();
+    Vector3 corner = tvp.MultiplyPoint({-1.9f, -1.9f, 0});
+    const uint8_t* margin = a.At(int((corner.x * 0.5f + 0.5f) * 640), int((corner.y * 0.5f + 0.5f) * 360));
+    EXPECT_GT(margin[2], 200);
+    EXPECT_GT(margin[1], 150);
 
     // A tiled background draws its texture; a missing one falls back to the plain colour.
     FrameDesc bg;

@@ -66,8 +66,11 @@ TEST(RenderCanvas, ReferenceLayoutStaysInsideEveryWindowShape) {
         int w, h;
         float scale;
     };
-    const Case cases[] = {{1280, 720, 720.0f / 1080}, {800, 600, 800.0f / 1920},  {1920, 1080, 1.0f},
-                          {2560, 1080, 1.0f},         {600, 900, 600.0f / 1920}};
+    const Case cases[] = {{1280, 720, 720.0f / 1080},
+                          {800, 600, 800.0f / 1920},
+                          {1920, 1080, 1.0f},
+                          {2560, 1080, 1.0f},
+                          {600, 900, 600.0f / 1920}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         CanvasMapping m = CanvasMapping::ForWindow(c.w, c.h);
@@ -114,7 +117,8 @@ TEST(RenderGeometry, EveryPrimitiveIsClosedOutwardAndUnitSized) {
         ASSERT_EQ(m.indices.size() % 3, 0u);
         Vector3 hi;
         for (const MeshVertex& v : m.vertices) {
-            hi = {std::max(hi.x, std::fabs(v.px)), std::max(hi.y, std::fabs(v.py)), std::max(hi.z, std::fabs(v.pz))};
+            hi = {std::max(hi.x, std::fabs(v.px)), std::max(hi.y, std::fabs(v.py)),
+                  std::max(hi.z, std::fabs(v.pz))};
         }
         ExpectNear(hi, c.extents, 0.015f);
         EXPECT_FLOAT_EQ(m.halfHeight, c.extents.y);

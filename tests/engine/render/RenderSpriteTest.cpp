@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
 #include "engine/core/Log.h"
@@ -40,8 +39,9 @@ TEST(RenderSprite, ShippedSpritesRasteriseAtTheSizeAsked) {
         const char* name;
         bool colourful;
     };
-    const Case cases[] = {{"count3", true}, {"count2", true}, {"count1", true}, {"countGO", true}, {"crown", true},
-                          {"skull", false}, {"coin", true},   {"panel", false}, {"button", false}};
+    const Case cases[] = {{"count3", true},  {"count2", true}, {"count1", true},
+                          {"countGO", true}, {"crown", true},  {"skull", false},
+                          {"coin", true},    {"panel", false}, {"button", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A non-square rect: the picture is stretched to fill it exactly.

@@ -13,10 +13,10 @@ namespace render_test {
 
 inline std::string AssetsRoot() { return std::string(LEAPWAY_SOURCE_DIR) + "/assets"; }
 
-#define RENDER_SKIP_WITHOUT_DISPLAY()                                                      \
-    do {                                                                                   \
-        if (!engine::render::Window::VideoAvailable())                                     \
-            GTEST_SKIP() << "no display: render tests need DISPLAY (run under Xvfb)";      \
+#define RENDER_SKIP_WITHOUT_DISPLAY()                                                 \
+    do {                                                                              \
+        if (!engine::render::Window::VideoAvailable())                                \
+            GTEST_SKIP() << "no display: render tests need DISPLAY (run under Xvfb)"; \
     } while (0)
 
 // A window with a started renderer; the tests read back what one Render call drew.

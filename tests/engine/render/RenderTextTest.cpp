@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -33,7 +32,9 @@ Glyphs Read(const TextBitmap& bmp) {
 }
 
 // The font's missing-glyph box for one character nobody has.
-Glyphs Missing(TextRasterizer& r, const std::string& font) { return Read(r.Render(font, 48, "\xF4\x8F\xBF\xBD")); }
+Glyphs Missing(TextRasterizer& r, const std::string& font) {
+    return Read(r.Render(font, 48, "\xF4\x8F\xBF\xBD"));
+}
 
 }  // namespace
 

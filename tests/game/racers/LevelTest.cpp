@@ -41,7 +41,8 @@ TEST_F(LevelTest, RunsStandingsOnlyWhileItsRaceRunsAndNotInBonusRaces) {
     Frame(3);
     EXPECT_EQ(nav->passStartTime, last);
     gm->isBonusMode = false;
-    GameManager::GameFinishedEvent.Invoke(GameMode::fixedLap, 1);
+    // The player's result (raised by the flow as GameFinishedEvent) stops the requests.
+    level->OnGameFinished(GameMode::fixedLap, 1);
     Frame(3);
     EXPECT_EQ(nav->passStartTime, last);
     // A destroyed level no longer reacts.
@@ -50,6 +51,7 @@ TEST_F(LevelTest, RunsStandingsOnlyWhileItsRaceRunsAndNotInBonusRaces) {
     Frame();
     EXPECT_FALSE(h);
     EXPECT_EQ(GameManager::GameStartedEvent.Count(), 0u);
+    EXPECT_EQ(GameManager::GameFinishedEvent.IsSubscribed(level), false);
 }
 
 TEST_F(LevelTest, GoldPathsAndThePropsGroup) {

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -22,6 +23,7 @@
 class RacerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::Prefs::DeleteAll();
         engine::Engine::Reset();
         engine::Random::ClearScript();
         FirebaseController::ResetToDefaults();

@@ -1,0 +1,103 @@
+#include "app/Autoplay.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "game/flow/GameManager.h"
+#include "game/racers/AIPlayerNew.h"
+#include "game/racers/Controller.h"
+#include "game/racers/TriggerInfo.h"
+
+Autoplay* Autoplay::Install() {
+    Controller* player = nullptr;
+    if (GameManager* gm = GameManager::Instance.Get())
+        for (auto& h : gm->players)
+            if (Controller* c = h.Get(); c && !c->GetComponent<AIPlayerNew>()) {
+                player = c;
+                break;
+            }
+    if (!player)
+        for (Controller* c : engine::Engine::FindObjectsOfType<Controller>(true))
+            if (!c->GetComponent<AIPlayerNew>()) {
+                player = c;
+                break;
+            }
+    if (!player) return nullptr;
+    if (Autoplay* existing = player->GetComponent<Autoplay>()) return existing;
+    return player->gameObject()->AddComponent<Autoplay>();
+}
+
+void Autoplay::Awake() { racer = GetComponent<Controller>(); }
+
+void Autoplay::Disarm() {
+    armed = false;
+    climbing = false;
+    secondTapIn = -1;
+    marker = nullptr;
+}
+
+void Autoplay::Tap() {
+    engine::Input::QueueTap({engine::Screen::width * 0.5f, engine::Screen::height * 0.5f});
+    lastTap = engine::Time::time;
+    ++taps;
+}
+
+void Autoplay::OnTriggerEnter(engine::Collider* other) {
+    engine::Object* o = other ? other->gameObject() : nullptr;
+    Controller* c = racer.Get();
+    if (!o || o->layer != AIPlayerNew::kMarkerLayer || !c || !c->isGamePlaying) return;
+    marker = o;
+    climbing = false;
+    secondTapIn = -1;
+    TriggerInfo* info = o->GetComponent<TriggerInfo>();
+    if (!info) {
+        armed = true;
+        tapIn = 0;
+        return;
+    }
+    // A good player never springs a trap and skips the jumps that only may be taken.
+    if (info->isTrap || (info->isOptional && !info->isBestWay)) {
+        armed = false;
+        return;
+    }
+    armed = true;
+    tapIn = info->isDelayedJump ? delayedJumpSeconds : 0.0f;
+    if (info->isClimbingUp) climbing = true;
+    if (info->isDoubleJump) secondTapIn = secondTapSeconds;
+}
+
+void Autoplay::OnTriggerExit(engine::Collider* other) {
+    engine::Object* o = other ? other->gameObject() : nullptr;
+    if (!o || o != marker.Get()) return;
+    // A climb ends with its marker; a single armed tap still comes.
+    if (climbing) Disarm();
+}
+
+void Autoplay::Update() {
+    Controller* c = racer.Get();
+    if (!c || !c->isGamePlaying) {
+        Disarm();
+        return;
+    }
+    const float dt = engine::Time::deltaTime;
+    const PlayerState s = c->GetState();
+    if (climbing) {
+        // Press whenever the racer stands or hangs on a wall, never in mid-air.
+        const bool canPress = s == PlayerState::OnGround || s == PlayerState::ClimbingUp || s == PlayerState::ClimbingDown;
+        if (canPress && engine::Time::time - lastTap >= climbTapInterval) Tap();
+        return;
+    }
+    if (armed) {
+        tapIn -= dt;
+        if (tapIn <= 0) {
+            Tap();
+            armed = false;
+        }
+        return;
+    }
+    if (secondTapIn >= 0) {
+        secondTapIn -= dt;
+        if (secondTapIn < 0) Tap();
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The player's best time per map, stored as one JSON text: {"mapData":[{"mapID":0,"time":41.52}]}.
+#include <optional>
+#include <string>
+#include <vector>
+
+// One map's best time. mapID is the zero-based map index.
+struct MapData {
+    int mapID = 0;
+    float time = 0;
+};
+
+class LevelRecordData {
+public:
+    std::vector<MapData> mapData;  // at most one entry per map
+
+    // The time of the first entry for the map; 0 when there is none.
+    float GetBestTime(int mapIndex) const;
+    // Lowers an existing entry's time when the new one is smaller (never raises it); otherwise appends.
+    void SetBestTime(int mapIndex, float seconds);
+
+    std::string ToJson() const;
+    // nullopt when the text is not a record; entries that are not {mapID, time} are skipped with a log line.
+    static std::optional<LevelRecordData> FromJson(const std::string& text);
+};

@@ -1,0 +1,57 @@
+#include "game/flow/WorldRecordData.h"
+
+#include <cmath>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+bool WorldRecordData::LoadAsset() {
+    if (asset.empty() || !worldRecordData.empty()) return !worldRecordData.empty();
+    auto text = engine::Resources::ReadText(asset);
+    if (!text) {
+        engine::Log::Warning("world records: " + asset + " not found; no world records");
+        return false;
+    }
+    engine::Json doc = engine::Json::parse(*text, nullptr, false);
+    auto list = doc.is_object() ? doc.find("worldRecordData") : doc.end();
+    if (doc.is_discarded() || !doc.is_object() || list == doc.end() || !list->is_array()) {
+        engine::Log::Warning("world records: " + asset + " is not a table; no world records");
+        return false;
+    }
+    for (const engine::Json& e : *list) {
+        if (!e.is_object() || !e.value("mapID", engine::Json()).is_number_integer() ||
+            !e.value("worldRecord", engine::Json()).is_number()) {
+            engine::Log::Warning("world records: skipped entry " + e.dump());
+            continue;
+        }
+        MapWorldRecordData r;
+        r.mapID = e["mapID"].get<int>();
+        r.worldRecord = e["worldRecord"].get<float>();
+        r.ourTime = e.value("ourTime", 0.0f);
+        worldRecordData.push_back(r);
+    }
+    return !worldRecordData.empty();
+}
+
+const MapWorldRecordData* WorldRecordData::Find(int mapIndex) const {
+    for (const MapWorldRecordData& r : worldRecordData)
+        if (r.mapID == mapIndex + 1) return &r;
+    return nullptr;
+}
+
+float WorldRecordData::GetWorldRecord(int mapIndex) const {
+    const MapWorldRecordData* r = Find(mapIndex);
+    return r ? r->worldRecord : 0.0f;
+}
+
+float WorldRecordData::GetWorldRecordScore(int mapIndex, float seconds) const {
+    const MapWorldRecordData* r = Find(mapIndex);
+    // A record of 0 or below would divide by zero: such an entry counts as missing.
+    if (!r || !(r->worldRecord > 0)) {
+        engine::Log::Warning("MapID: " + std::to_string(mapIndex) + " world record not found");
+        return 0;
+    }
+    if (seconds <= 0) return 0;
+    return 100.0f - 100.0f / std::pow(seconds / r->worldRecord, 1.65f);
+}

@@ -1,0 +1,5 @@
+#include "game/racers/TriggerInfo.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+REGISTER_COMPONENT(TriggerInfo);

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+
+#include "TestSupport.h"
+#include "game/race/RaceTestSupport.h"
+
+using testsupport::TempDir;
+
+namespace {
+
+// Scene 0 as shipped, with the race fixture as its one level, the five racers of the race scene and
+// the camera following the player: what the program needs to play whole races.
+void WriteRaceScene(const std::filesystem::path& assets) {
+    using engine::Json;
+    Json scene = Json::parse(racetest::ReadFile(racetest::SourceDir() / "assets/scenes/main.json"));
+    Json race = Json::parse(racetest::ReadFile(racetest::SourceDir() / "tests/fixtures/race/scene.json"));
+    Json players = Json::array();
+    bool hasAds = false;
+    for (Json& o : scene["objects"])
+        for (Json& c : o.value("components", Json::array()))
+            if (c["type"] == "AdsMediationController") hasAds = true;
+    for (const Json& o : race["objects"]) {
+        if (o.contains("prefab")) {
+            scene["objects"].push_back(o);
+            players.push_back({{"ref", o["id"]}, {"component", "Controller"}});
+        } else if (o["id"] == "ads" && !hasAds) {
+            scene["objects"].push_back(o);
+        }
+    }
+    for (Json& o : scene["objects"]) {
+        if (!o.contains("components")) continue;
+        for (Json& c : o["components"]) {
+            if (c["type"] == "GameManager") {
+                c["levels"] = Json::array({"levels/race.json"});
+                c["players"] = players;
+                c["worldRecord"] = {{"asset", "data/worldrecords.json"}};
+            } else if (c["type"] == "CameraFollower") {
+                c["player"] = {{"ref", "player"}, {"component", "Controller"}};
+            }
+        }
+    }
+    std::filesystem::create_directories(assets / "scenes");
+    std::ofstream(assets / "scenes/main.json") << scene.dump(1);
+}
+
+std::map<std::string, std::string> Prefs(const std::filesystem::path& db) {
+    std::map<std::string, std::string> out;
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT key, ivalue, svalue FROM prefs", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        out[key] = sqlite3_column_type(st, 2) != SQLITE_NULL ? reinterpret_cast<const char*>(sqlite3_column_text(st, 2))
+                                                             : std::to_string(sqlite3_column_int(st, 1));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return out;
+}
+
+struct Line {
+    int race, map, racers, rank;
+    std::string mode;
+    std::vector<std::string> order;
+    float time;
+    bool bonus;
+};
+
+std::vector<Line> RaceLines(const std::string& out) {
+    static const std::regex re(
+        R"(race (\d+): map (\d+) (battleRoyale|fixedLap) racers (\d+) order \[([^\]]*)\] rank (\d+) time (\d+\.\d\d)( bonus)?)");
+    std::vector<Line> lines;
+    std::istringstream in(out);
+    for (std::string text; std::getline(in, text);) {
+        std::smatch m;
+        if (!std::regex_match(text, m, re)) continue;
+        Line l{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[4]), std::stoi(m[6]), m[3], {}, std::stof(m[7]), m[8].matched};
+        std::istringstream names(m[5].str());
+        for (std::string n; names >> n;) l.order.push_back(n);
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+}  // namespace
+
+// Twenty races back to back through the real program: one line per race, the player's place in its
+// order, seasons and the bonus race following the wins, and the progress stored.
+TEST(RaceRun, TwentyAutoplayedRacesAdvanceTheSeasons) {
+    TempDir assets("race-run-assets"), data("race-run-data");
+    racetest::MakeAssets(assets.path);
+    WriteRaceScene(assets.path);
+    ::setenv("LEAPWAY_ASSETS", assets.path.c_str(), 1);
+    auto r = testsupport::Run({LEAPWAY_BINARY, "--headless", "--autoplay", "--races", "20", "--seed", "3",
+                               "--data-dir", data.path.string()});
+    ::unsetenv("LEAPWAY_ASSETS");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::vector<Line> lines = RaceLines(r.output);
+    ASSERT_EQ(lines.size(), 20u) << r.output;
+
+    // The season model the flow must follow: wins move the stage, a season needs 1, 2, then 3 wins,
+    // and a season 3, 5, ... opens with one bonus race.
+    int season = 1, stage = 0, lastBonusSeason = 0, wins = 0, bonusRaces = 0;
+    float bestFinish = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        SCOPED_TRACE(r.output.substr(0, 4000));
+        EXPECT_EQ(l.race, static_cast<int>(i) + 1);
+        EXPECT_EQ(l.map, 1);
+        const bool bonusDue = (season - 1) % 2 == 0 && stage == 0 && lastBonusSeason < season - 1;
+        EXPECT_EQ(l.bonus, bonusDue) << "race " << l.race;
+        ASSERT_EQ(static_cast<int>(l.order.size()), l.racers) << "race " << l.race;
+        ASSERT_GE(l.rank, 1);
+        ASSERT_LE(l.rank, l.racers);
+        EXPECT_EQ(l.order[l.rank - 1], "Player1") << "race " << l.race;
+        if (l.bonus) {
+            EXPECT_EQ(l.racers, 1);
+            EXPECT_EQ(l.mode, "fixedLap");
+            lastBonusSeason = season - 1;
+            ++bonusRaces;
+            continue;
+        }
+        EXPECT_EQ(l.mode, "battleRoyale");
+        EXPECT_EQ(l.racers, 4);
+        if (l.rank == 1) {
+            ++wins;
+            if (bestFinish == 0 || l.time < bestFinish) bestFinish = l.time;
+            if (++stage >= (season == 1 ? 1 : season == 2 ? 2 : 3)) stage = 0, ++season;
+        }
+    }
+    EXPECT_GE(wins, 3) << r.output;
+    EXPECT_GE(bonusRaces, 1) << r.output;
+
+    auto prefs = Prefs(data.path / "prefs.sqlite3");
+    EXPECT_EQ(prefs["CurrentSeason"], std::to_string(season));
+    EXPECT_EQ(prefs["CurrentStage"], std::to_string(stage));
+    EXPECT_EQ(prefs["CompletedMapIDs"], "_0");
+    // The best time is the fastest finished race; the bonus race does not count.
+    engine::Json records = engine::Json::parse(prefs["MyRecords"], nullptr, false);
+    ASSERT_TRUE(records.is_object()) << prefs["MyRecords"];
+    ASSERT_EQ(records["mapData"].size(), 1u);
+    EXPECT_EQ(records["mapData"][0]["mapID"], 0);
+    EXPECT_NEAR(records["mapData"][0]["time"].get<double>(), bestFinish, 0.006);
+}

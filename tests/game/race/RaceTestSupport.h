@@ -1,0 +1,112 @@
+#pragma once
+// Whole races in the test process: an assets folder that is the real one plus the race fixture as
+// its level (levels/race.json), the race scene of tests/fixtures/race, and a 60 Hz frame driver.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "TestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Tween.h"
+#include "game/ads/AdsMediationController.h"
+#include "game/flow/FirebaseController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/RecordManager.h"
+#include "game/flow/SeasonProgress.h"
+#include "game/racers/Controller.h"
+
+namespace racetest {
+
+inline std::filesystem::path SourceDir() { return LEAPWAY_SOURCE_DIR; }
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The real assets with the race fixture added as levels/race.json (links, nothing copied).
+inline void MakeAssets(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    auto link = [](const fs::path& from, const fs::path& to) {
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(to, ec))) fs::create_symlink(from, to);
+    };
+    fs::create_directories(root / "levels");
+    for (const auto& e : fs::directory_iterator(SourceDir() / "assets")) {
+        if (e.path().filename() == "levels" || e.path().filename() == "scenes") continue;
+        link(e.path(), root / e.path().filename());
+    }
+    for (const auto& e : fs::directory_iterator(SourceDir() / "assets" / "levels"))
+        link(e.path(), root / "levels" / e.path().filename());
+    link(SourceDir() / "tests/fixtures/race/level.json", root / "levels" / "race.json");
+}
+
+}  // namespace racetest
+
+class RaceTest : public ::testing::Test {
+protected:
+    testsupport::TempDir assets{"race-assets"};
+
+    void SetUp() override {
+        engine::Engine::Reset();
+        engine::Prefs::DeleteAll();
+        engine::Random::ClearScript();
+        engine::Random::Seed(7);
+        FirebaseController::ResetToDefaults();
+        GameManager::DEVELOPMENT_MODE = false;
+        for (auto* e : {&GameManager::StartSearchingEvent, &GameManager::LoadingFinishedEvent}) e->Clear();
+        GameManager::LevelCreatedEvent.Clear();
+        GameManager::GameStartedEvent.Clear();
+        GameManager::GameFinishedEvent.Clear();
+        GameManager::GoldCountChanged.Clear();
+        Controller::LapFinishedEvent.Clear();
+        SeasonProgress::Instance().lastResult = SeasonResult::Failed;
+        racetest::MakeAssets(assets.path);
+        engine::Resources::SetRoot(assets.path);
+        engine::Prefab::ClearCache();
+        engine::Tween::EnsureInstalled();
+    }
+    void TearDown() override {
+        engine::Engine::Reset();
+        engine::Resources::SetRoot(racetest::SourceDir() / "assets");
+        engine::Prefab::ClearCache();
+    }
+
+    // Builds a fixture of tests/fixtures/race; every object it makes is a root of the scene.
+    static std::vector<engine::Object*> Load(const std::string& fixture) {
+        const std::string text = racetest::ReadFile(racetest::SourceDir() / "tests/fixtures/race" / fixture);
+        engine::Json doc = engine::Json::parse(text, nullptr, false);
+        std::vector<std::string> errors;
+        auto roots = engine::Scene::LoadJson(doc.is_object() ? doc["objects"] : engine::Json(), fixture, nullptr, errors);
+        for (auto& e : errors) ADD_FAILURE() << e;
+        return roots;
+    }
+    static void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) engine::Engine::RunFrame(1.0f / 60);
+    }
+    static bool RunUntil(const std::function<bool()>& pred, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            Frame();
+        }
+        return pred();
+    }
+    static GameManager* Flow() { return GameManager::Instance.Get(); }
+    static Controller* Racer(int i) {
+        GameManager* gm = Flow();
+        return gm && i < static_cast<int>(gm->players.size()) ? gm->players[i].Get() : nullptr;
+    }
+};
