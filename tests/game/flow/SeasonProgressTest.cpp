@@ -31,6 +31,13 @@ protected:
         gm = NewManager();
         Frame();
     }
+    void TearDown() override {
+        // The handlers capture this fixture; the singleton outlives it.
+        progress().SeasonChanged.Clear();
+        progress().StageChanged.Clear();
+        progress().StageReset.Clear();
+        FlowTest::TearDown();
+    }
     static SeasonProgress& progress() { return SeasonProgress::Instance(); }
     void Store(int season, int stage) {
         progress().SetCurrentSeason(season);
