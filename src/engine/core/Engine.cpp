@@ -127,9 +127,9 @@ int lifecycleDepth = 0;
 }
 
 void Engine::BeginLifecycle() { ++lifecycleDepth; }
-void Engine::EndLifecycle() {
-    if (--lifecycleDepth == 0 && !InFrame()) ProcessDestroys();
-}
+// A destroy asked for while an object is being created waits for the next frame's destroy phase,
+// so the creating call (AddComponent, Instantiate, a scene load) never hands back freed memory.
+void Engine::EndLifecycle() { --lifecycleDepth; }
 
 void Engine::Activate(Object* root) {
     if (!root->activeInHierarchy()) return;
@@ -215,10 +215,7 @@ void Engine::Destroy(Object* o, float seconds) {
 
 void Engine::DestroyNow(Object* o) {
     auto& st = State();
-    if (!o || o->destroyed() == false) {
-        if (!o) return;
-    }
-    if (o->isDestroyed) return;
+    if (!o || o->isDestroyed) return;
     // Callbacks first, for the whole tree; memory after.
     std::vector<Object*> tree;
     ForEachInTree(o, [&](Object* x) { tree.push_back(x); });
@@ -278,6 +275,11 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::ProcessDestroys() {
+    // A destroy asked for from OnDisable/OnDestroy joins the queue being worked through.
+    static bool processing = false;
+    if (processing) return;
+    processing = true;
+    struct Done { ~Done() { processing = false; } } done;
     auto& st = State();
     for (int guard = 0; guard < 64; ++guard) {
         if (st.destroyQueue.empty() && st.componentDestroyQueue.empty()) break;
@@ -429,8 +431,12 @@ bool Engine::LoadSceneNow(int index) {
     }
     bool wasInFrame = State().inFrame;
     State().inFrame = false;
+    std::vector<Handle<Object>> old;
     for (Object* r : RootObjects())
-        if (!r->dontDestroyOnLoad) DestroyNow(r);
+        if (!r->dontDestroyOnLoad) old.emplace_back(r);
+    for (auto& h : old)
+        if (Object* r = h.Get()) Destroy(r);
+    ProcessDestroys();
     State().inFrame = wasInFrame;
     Time::timeSinceLevelLoad = 0;
     std::vector<std::string> errors;
@@ -459,7 +465,10 @@ void Engine::Reset() {
     st.inFrame = false;
     st.destroyQueue.clear();
     st.componentDestroyQueue.clear();
-    for (Object* r : std::vector<Object*>(st.roots)) DestroyNow(r);
+    std::vector<Handle<Object>> roots(st.roots.begin(), st.roots.end());
+    for (auto& h : roots)
+        if (Object* r = h.Get()) Destroy(r);
+    ProcessDestroys();
     st.roots.clear();
     st.objects.clear();
     st.components.clear();

@@ -62,15 +62,22 @@ public:
     Vector3 WorldToScreenPoint(const Vector3& world) const;
 };
 
+// The scene's sun. The renderer takes the first active one.
 class Light : public Component {
 public:
     enum Shadows { None = 0, Soft = 1 };
     Shadows shadows = Soft;
-    Vector3 direction{0.35f, -0.8f, 0.45f};
+    Vector3 direction{0.35f, -0.8f, 0.45f};  // the way the light travels
     Color color{1.0f, 0.97f, 0.92f, 1.0f};
     float intensity = 1;
+    Color ambient{0.5f, 0.52f, 0.58f, 1.0f};
+    float shadowStrength = 0.55f;  // 0..1, how dark a fully shadowed spot gets
+    float shadowDistance = 40.0f;  // from the camera
     template <class V>
-    void Fields(V& v) { v("shadows", shadows); v("direction", direction); v("color", color); v("intensity", intensity); }
+    void Fields(V& v) {
+        v("shadows", shadows); v("direction", direction); v("color", color); v("intensity", intensity);
+        v("ambient", ambient); v("shadowStrength", shadowStrength); v("shadowDistance", shadowDistance);
+    }
 };
 
 // The sky behind the course.
@@ -85,19 +92,24 @@ public:
     void Fields(V& v) { v("kind", kind); v("color", color); v("topColor", topColor); v("bottomColor", bottomColor); v("texture", texture); }
 };
 
-// A racer figure drawn from the animator pose found on this object or a parent.
+// A racer figure drawn from the animator pose found on this object or a parent. The figure stands at
+// the object's origin and faces the object's forward (+z), as a character model does.
 class FigureRenderer : public Component {
 public:
     int character = 0;
     Color skinColor{1.0f, 0.8f, 0.64f, 1.0f};
     Color shirtColor{0.9f, 0.2f, 0.2f, 1.0f};
     std::string shirtTexture;
+    // A shared material for the shirt (a skin): when set, its colour and main texture win over the
+    // two fields above, so recolouring or retexturing the material shows on every figure wearing it.
+    std::string material;
     float scale = 1;
     template <class V>
     void Fields(V& v) {
         v("character", character); v("skinColor", skinColor); v("shirtColor", shirtColor);
-        v("shirtTexture", shirtTexture); v("scale", scale);
+        v("shirtTexture", shirtTexture); v("material", material); v("scale", scale);
     }
+    void SetMaterial(const std::string& name) { material = name; }
 };
 
 // A simple particle effect: Play starts it, IsAlive tells whether it still shows.
@@ -108,25 +120,30 @@ public:
     float size = 0.2f;
     int count = 20;
     float lifetime = 1.0f;
+    float speed = 3.0f;   // burst spread, world units per second
+    float radius = 0.6f;  // sparkle area
     bool loop = false;
+    // Plays each time the object becomes active, so effect objects shown and hidden by the game
+    // replay their effect.
     bool playOnAwake = false;
     template <class V>
     void Fields(V& v) {
         v("kind", kind); v("color", color); v("size", size); v("count", count); v("lifetime", lifetime);
-        v("loop", loop); v("playOnAwake", playOnAwake);
+        v("speed", speed); v("radius", radius); v("loop", loop); v("playOnAwake", playOnAwake);
     }
-    void Awake() override { if (playOnAwake) Play(); }
+    void OnEnable() override { if (playOnAwake) Play(); }
     void Play();
     void Stop() { playing = false; }
     bool IsAlive() const;
     bool isPlaying() const { return IsAlive(); }
     float Age() const;
+    // Changes with every Play, so each play scatters its particles differently.
+    uint32_t Seed() const { return seed; }
 
 private:
     bool playing = false;
     double startTime = 0;
     uint32_t seed = 1;
-    friend class SceneRenderer;
 };
 
 }  // namespace engine

@@ -1,13 +1,11 @@
 #pragma once
-// Least form: the scene light's shadow mode only, until the renderer's light exists.
-#include "engine/core/Component.h"
+// The scene's sun as the flow sees it: the game switches its shadows with the tuning value, and the
+// renderer draws with it like any engine light.
+#include "engine/render/SceneComponents.h"
 
-class LightSource : public engine::Component {
+class LightSource : public engine::Light {
 public:
-    enum Shadows { None = 0, Soft = 1 };
-
-    Shadows shadows = Soft;
-
+    // None = 0, Soft = 1 and the `shadows` field come from engine::Light.
     template <class V>
-    void Fields(V& v) { v("shadows", shadows); }
+    void Fields(V& v) { engine::Light::Fields(v); }
 };

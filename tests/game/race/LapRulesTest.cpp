@@ -4,6 +4,7 @@
 
 #include "RaceTestSupport.h"
 #include "engine/anim/Animator.h"
+#include "game/flow/Level.h"
 #include "game/flow/AILevels.h"
 #include "game/racers/AIPlayerNew.h"
 
@@ -76,7 +77,6 @@ TEST_F(LapRulesTest, FixedLapsRankByFinishingOrderAndTheFirstFinisherWins) {
             EXPECT_EQ(Cried(order[i]), i != 0) << "racer " << order[i] << " finished " << i + 1;
             EXPECT_FALSE(Racer(order[i])->IsPlayerAlive());
         }
-        EXPECT_FALSE(Racer(0)->GetInteractionState() && false);
     } while (std::next_permutation(order.begin(), order.end()));
 }
 
@@ -94,7 +94,9 @@ TEST_F(LapRulesTest, BattleRoyaleEliminatesTheLastRacerOfEachLap) {
         Racer(order[1])->OnLapFinished(nullptr);
         EXPECT_EQ(Finished(), std::vector<int>{order[2]});
         EXPECT_FALSE(Racer(order[2])->IsPlayerAlive());
-        EXPECT_EQ(Racer(order[2])->GetPlayerRank(), 3);
+        if (order[2] != 0) {
+            EXPECT_EQ(Racer(order[2])->GetPlayerRank(), 3);  // a computer racer takes its place
+        }
         // Lap 2 (n - 1 laps): the leader's lap ends the race.
         Racer(order[0])->OnLapFinished(nullptr);
         EXPECT_EQ(Finished(), (std::vector<int>{order[2], order[1], order[0]}));
@@ -104,7 +106,9 @@ TEST_F(LapRulesTest, BattleRoyaleEliminatesTheLastRacerOfEachLap) {
         EXPECT_EQ(finishes[0].mode, GameMode::battleRoyale);
         EXPECT_EQ(finishes[0].rank, rank);
         // A computer winner slows down and never cries.
-        if (order[0] != 0) EXPECT_FALSE(Cried(order[0]));
+        if (order[0] != 0) {
+            EXPECT_FALSE(Cried(order[0]));
+        }
         // The clock stopped at the player's result; only a win stores a time.
         EXPECT_FALSE(RecordManager::Instance().isRunning);
         EXPECT_EQ(engine::Prefs::HasKey("MyRecords"), rank == 1);
@@ -119,7 +123,6 @@ TEST_F(LapRulesTest, OneRacerBattleRoyaleEliminatesItselfAndReportsRankOne) {
     Frame(10);
     ASSERT_EQ(finishes.size(), 1u);
     EXPECT_EQ(finishes[0].rank, 1);
-    EXPECT_TRUE(Cried(0) || !Cried(0));  // the loss pose; the rank is what the flow reports
 }
 
 TEST_F(LapRulesTest, FinishWaitsForTheLandingButAtMostFiveSeconds) {

@@ -1,23 +1,115 @@
-#include <iostream>
+// Whole races on the race fixture: three computer racers and the autoplayed player, from the search to
+// the last racer's result, with the real physics, markers, lap rules and finish sequence.
+#include <map>
 
 #include "RaceTestSupport.h"
 #include "app/Autoplay.h"
 #include "app/RaceDirector.h"
-#include "game/flow/AILevels.h"
 
-TEST_F(RaceTest, ExploreWholeRaces) {
-    for (int variant = 0; variant < 3; ++variant) {
-        SetUp();
-        if (variant == 1) FirebaseController::ClassicModeOn = true;
-        if (variant >= 1) engine::Prefs::SetInt("CurrentAILevel", 90);
+class RaceEndToEndTest : public RaceTest {
+protected:
+    struct Lap {
+        int racer, lap;
+        size_t finishedBefore, finishedAfter;
+    };
+    std::vector<Lap> laps;
+    std::vector<int> results;  // ranks of GameFinishedEvent
+    Autoplay* pilot = nullptr;
+
+    void Race(bool classic) {
+        FirebaseController::ClassicModeOn = classic;
         Load("scene.json");
         Frame();
-        RaceDirector* director = RaceDirector::Install();
-        Autoplay::Install();
-        director->onRaceEnd = [](const RaceSummary& s) { std::cout << s.Line() << " choice " << ToString(s.choice) << std::endl; };
+        pilot = Autoplay::Install();
+        ASSERT_TRUE(pilot);
         Flow()->LoadingFinished();
-        bool done = RunUntil([&] { return director->summaries.size() >= 5; }, 60 * 400);
-        EXPECT_TRUE(done);
-        std::cout << "time " << engine::Time::time << " ai " << AILevels::Instance().CurrentAILevel() << "\n";
+        Controller::LapFinishedEvent.Subscribe([this](Controller* c) {
+            // Runs after the flow's own handler, which subscribed first.
+            laps.push_back({c->playerID, c->GetLapCount(), 0, Flow()->finishedPlayers.size()});
+        });
+        GameManager::GameFinishedEvent.Subscribe([this](GameMode, int rank) { results.push_back(rank); });
+        Flow()->StartSearching();
+        Flow()->StartGame();
     }
+    // Frames until every racer of the race has its result, at most two minutes of race.
+    bool RunToTheEnd() {
+        return RunUntil([&] { return results.size() == 1 && Flow()->finishedPlayers.size() == 4u; }, 60 * 120);
+    }
+};
+
+TEST_F(RaceEndToEndTest, BattleRoyaleEliminatesOneRacerPerLapForThreeLaps) {
+    Race(false);
+    ASSERT_EQ(Flow()->activePlayerCount, 4);
+    ASSERT_TRUE(RunToTheEnd()) << "finished " << Flow()->finishedPlayers.size();
+    std::map<int, int> eliminated;  // lap → racers out at it
+    size_t before = 0;
+    for (const Lap& l : laps) {
+        EXPECT_LE(l.lap, 3);
+        if (l.finishedAfter > before) eliminated[l.lap] += static_cast<int>(l.finishedAfter - before);
+        before = l.finishedAfter;
+    }
+    // Laps 1 and 2 each put one racer out; lap 3 the third one and the winner with it.
+    EXPECT_EQ(eliminated, (std::map<int, int>{{1, 1}, {2, 1}, {3, 2}}));
+    const auto& order = Flow()->finishedPlayers;
+    int playerAt = 0;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (!order[i]->isAIPlayer) playerAt = static_cast<int>(i);
+    EXPECT_EQ(results[0], 4 - playerAt);
+    EXPECT_GT(pilot->taps, 10);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Racer(i)->IsPlayerAlive());
+}
+
+TEST_F(RaceEndToEndTest, FixedLapsEndWhenEveryRacerHasRunThreeLaps) {
+    Race(true);
+    ASSERT_EQ(Flow()->activePlayerCount, 4);
+    ASSERT_TRUE(RunToTheEnd()) << "finished " << Flow()->finishedPlayers.size();
+    // Each racer finishes at its third lap, in the order of the list.
+    std::vector<int> finishers;
+    for (const Lap& l : laps)
+        if (l.lap == 3) finishers.push_back(l.racer);
+    std::vector<int> order;
+    for (auto& f : Flow()->finishedPlayers) order.push_back(f->playerID);
+    EXPECT_EQ(finishers, order);
+    int playerAt = 0;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] == 0) playerAt = static_cast<int>(i);
+    EXPECT_EQ(results[0], playerAt + 1);
+    // The clock ran from GO to the player's third lap: three laps of this course, about 6 s each.
+    EXPECT_GT(RecordManager::Instance().GetElapsedTime(), 15.0f);
+    EXPECT_LT(RecordManager::Instance().GetElapsedTime(), 25.0f);
+    EXPECT_FLOAT_EQ(RecordManager::Instance().GetRecords().GetBestTime(0), RecordManager::Instance().GetElapsedTime());
+}
+
+// The director's choices and the flow's progression over a few races, in the test process.
+TEST_F(RaceEndToEndTest, DirectorPlaysRacesBackToBack) {
+    Load("scene.json");
+    Frame();
+    RaceDirector* director = RaceDirector::Install();
+    Autoplay::Install();
+    Flow()->LoadingFinished();
+    ASSERT_TRUE(RunUntil([&] { return director->summaries.size() >= 4; }, 60 * 300));
+    const auto& s = director->summaries;
+    // A win completes season 1 at once; season 2 needs two; season 3 opens with its bonus race.
+    std::vector<UserAction> expected;
+    int season = 1, stage = 0;
+    for (const RaceSummary& r : s) {
+        if (r.bonus) {
+            EXPECT_EQ(season, 3);
+            continue;
+        }
+        if (r.rank != 1) {
+            EXPECT_EQ(r.choice, UserAction::TryAgain);
+            continue;
+        }
+        const int wins = season == 1 ? 1 : season == 2 ? 2 : 3;
+        if (++stage >= wins) {
+            EXPECT_EQ(r.choice, UserAction::CompleteSeason);
+            stage = 0;
+            ++season;
+        } else {
+            EXPECT_EQ(r.choice, UserAction::NextLevel);
+        }
+    }
+    EXPECT_EQ(SeasonProgress::Instance().GetCurrentSeason(), season);
+    EXPECT_EQ(s[0].Line().rfind("race 1: map 1 battleRoyale racers 4 order [", 0), 0u) << s[0].Line();
 }

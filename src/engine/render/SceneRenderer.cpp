@@ -1,0 +1,268 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <array>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/render/CanvasMapping.h"
+#include "engine/render/SceneComponents.h"
+#include "engine/ui/Ui.h"
+
+namespace engine {
+namespace {
+
+using render::FrameDesc;
+
+constexpr std::array<std::pair<std::string_view, render::PoseKind>, render::PoseKindCount> kRenderPoses{{
+    {"Idle", render::PoseKind::Idle},
+    {"Run", render::PoseKind::Run},
+    {"Jump", render::PoseKind::Jump},
+    {"DoubleJump", render::PoseKind::DoubleJump},
+    {"WallClimb", render::PoseKind::WallClimb},
+    {"WallSlide", render::PoseKind::WallSlide},
+    {"Slide", render::PoseKind::Slide},
+    {"Dance", render::PoseKind::Dance},
+    {"Cry", render::PoseKind::Cry},
+    {"Swing", render::PoseKind::Swing},
+    {"Rope", render::PoseKind::Rope},
+    {"Pole", render::PoseKind::Pole},
+    {"Ladder", render::PoseKind::Ladder},
+    {"Zipline", render::PoseKind::Zipline},
+    {"AirBoots", render::PoseKind::AirBoots},
+    {"Finish", render::PoseKind::Finish},
+}};
+
+Matrix4 LocalMatrix(const Transform& t) { return Matrix4::TRS(t.localPosition(), t.localRotation(), t.localScale()); }
+
+Color WithAlpha(Color c, float alpha) {
+    c.a *= alpha;
+    return c;
+}
+
+// Our text fonts come in a regular and a bold cut named "<family>-Bold".
+std::string FontName(const std::string& family, bool bold) {
+    std::string f = family.empty() ? std::string("DejaVuSans") : family;
+    if (!bold) return f;
+    if (f.size() >= 5 && f.compare(f.size() - 5, 5, "-Bold") == 0) return f;
+    return f + "-Bold";
+}
+
+bool MaterialOutlines(const std::string& material) {
+    return material.find("Outline") != std::string::npos || material.find("Underlay") != std::string::npos;
+}
+
+render::CanvasRect ToCanvas(const ui::Rect& r) {
+    // UI rects are centred on the canvas middle; the frame measures from the bottom-left corner.
+    return {r.x + render::CanvasWidth * 0.5f, r.y + render::CanvasHeight * 0.5f, r.width, r.height};
+}
+
+void Align(ui::TextAlign a, render::HAlign& h, render::VAlign& v) {
+    int i = static_cast<int>(a);
+    if (i < 0 || i > 8) i = 4;
+    static constexpr render::HAlign hs[3] = {render::HAlign::Left, render::HAlign::Center, render::HAlign::Right};
+    static constexpr render::VAlign vs[3] = {render::VAlign::Top, render::VAlign::Middle, render::VAlign::Bottom};
+    h = hs[i % 3];
+    v = vs[i / 3];
+}
+
+struct Walker {
+    FrameDesc& frame;
+    SceneRenderer::Counts& counts;
+    uint32_t particleIndex = 0;
+
+    void Visit(Object* o, const Matrix4& parent) {
+        if (!o->activeSelf() || o->destroyed()) return;
+        // Screen UI is read in its own draw order below.
+        if (o->GetComponent<ui::Canvas>()) return;
+        Matrix4 world = parent * LocalMatrix(o->transform());
+        for (const auto& up : o->Components()) {
+            Component* c = up.get();
+            if (c->destroyed() || !c->enabled()) continue;
+            if (auto* mr = dynamic_cast<MeshRenderer*>(c)) AddMesh(*mr, world);
+            else if (auto* fr = dynamic_cast<FigureRenderer*>(c)) AddFigure(*fr, world);
+            else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) AddParticles(*ps, world);
+            else if (auto* wt = dynamic_cast<ui::WorldText*>(c)) AddWorldText(*wt, world);
+        }
+        for (Object* child : o->Children()) Visit(child, world);
+    }
+
+    void AddMesh(MeshRenderer& mr, const Matrix4& world) {
+        int shape = static_cast<int>(mr.shape);
+        if (shape < 0 || shape >= render::MeshKindCount) return;
+        render::MeshDesc& m = frame.meshes.emplace_back();
+        m.kind = static_cast<render::MeshKind>(shape);
+        m.model = world * Matrix4::TRS(mr.center, Quaternion::identity(), mr.size);
+        m.material = mr.HasInstanceMaterial() ? mr.instanceMaterial() : mr.sharedMaterial();
+        m.castShadows = mr.castShadows;
+        m.tint = mr.color;
+        ++counts.meshes;
+    }
+
+    void AddFigure(FigureRenderer& fr, const Matrix4& world) {
+        render::FigureDesc& f = frame.figures.emplace_back();
+        // A model faces its forward (+z); the figure builder draws facing +x.
+        f.root = world * Matrix4::Rotate(Quaternion::AngleAxis(-90.0f, Vector3::up()));
+        f.style.character = fr.character;
+        f.style.skinColor = fr.skinColor;
+        f.style.shirtColor = fr.shirtColor;
+        f.style.shirtTexture = fr.shirtTexture;
+        f.style.scale = fr.scale;
+        if (!fr.material.empty()) {
+            auto mat = MaterialLibrary::Get(fr.material);
+            f.style.shirtColor = mat->color;
+            if (!mat->mainTexture.empty()) f.style.shirtTexture = mat->mainTexture;
+        }
+        if (Animator* anim = fr.gameObject()->GetComponentInParent<Animator>(); anim && anim->enabled()) {
+            AnimatorPose pose = anim->Pose();
+            f.pose.kind = SceneRenderer::MapPose(pose.kind).value_or(render::PoseKind::Idle);
+            f.pose.phase = pose.phase;
+            if (pose.previousWeight > 0.0f) {
+                f.pose.fromKind = SceneRenderer::MapPose(pose.previousKind).value_or(render::PoseKind::Idle);
+                f.pose.fromPhase = pose.previousPhase;
+                f.pose.blend = Mathf::Clamp01(1.0f - pose.previousWeight);
+            }
+        }
+        ++counts.figures;
+    }
+
+    void AddParticles(ParticleSystem& ps, const Matrix4& world) {
+        ++particleIndex;
+        if (!ps.IsAlive()) return;
+        render::ParticleSystemDesc& p = frame.particles.emplace_back();
+        p.position = world.MultiplyPoint(Vector3::zero());
+        p.color = ps.color;
+        p.size = ps.size;
+        p.count = ps.count;
+        p.lifetime = ps.lifetime > 0 ? ps.lifetime : 1.0f;
+        float age = std::max(ps.Age(), 0.0f);
+        p.age = ps.loop ? std::fmod(age, p.lifetime) : age;
+        p.kind = ps.kind;
+        p.speed = ps.speed;
+        p.radius = ps.radius;
+        // Two effects played on the same frame still scatter differently.
+        p.seed = ps.Seed() * 7919u + particleIndex;
+        ++counts.particles;
+    }
+
+    void AddWorldText(ui::WorldText& t, const Matrix4& world) {
+        if (t.text.empty()) return;
+        render::WorldTextDesc& w = frame.worldTexts.emplace_back();
+        w.position = world.MultiplyPoint(Vector3::zero());
+        w.text = t.richText ? SceneRenderer::StripTags(t.text) : t.text;
+        w.color = t.color;
+        w.size = t.fontSize > 0 ? t.fontSize : 0.5f;
+        // Labels over a busy course read best bold and outlined, whatever their screen material.
+        w.font = FontName(t.font, true);
+        w.outline = true;
+        ++counts.worldTexts;
+    }
+};
+
+void AddUi(FrameDesc& frame, SceneRenderer::Counts& counts) {
+    for (Object* o : ui::UiSystem::DrawOrder()) {
+        auto* rt = o->GetComponent<ui::RectTransform>();
+        if (!rt) continue;
+        auto* img = o->GetComponent<ui::Image>();
+        auto* txt = o->GetComponent<ui::Text>();
+        if ((!img || !img->enabled()) && (!txt || !txt->enabled())) continue;
+        float alpha = ui::EffectiveGroup(o).alpha;
+        if (!(alpha > 0.0f)) continue;
+        render::CanvasRect rect = ToCanvas(rt->rect());
+        if (img && img->enabled()) {
+            render::UiImageDesc d;
+            d.rect = rect;
+            d.sprite = img->sprite;
+            d.color = WithAlpha(img->color, alpha);
+            d.fillAmount = img->type == ui::Image::Type::Filled ? img->fillAmount : 1.0f;
+            frame.AddImage(d);
+            ++counts.ui;
+        }
+        if (txt && txt->enabled() && !txt->text.empty()) {
+            render::UiTextDesc d;
+            d.rect = rect;
+            d.text = txt->richText ? SceneRenderer::StripTags(txt->text) : txt->text;
+            d.font = FontName(txt->font, txt->bold);
+            d.size = txt->fontSize;
+            d.color = WithAlpha(txt->color, alpha);
+            Align(txt->alignment, d.hAlign, d.vAlign);
+            d.wrap = true;
+            d.outline = MaterialOutlines(txt->material);
+            frame.AddText(d);
+            ++counts.ui;
+        }
+    }
+}
+
+}  // namespace
+
+Matrix4 SceneRenderer::LocalToWorld(const Object* o) {
+    Matrix4 m = Matrix4::Identity();
+    for (const Object* p = o; p; p = p->parent()) m = LocalMatrix(p->transform()) * m;
+    return m;
+}
+
+std::optional<render::PoseKind> SceneRenderer::MapPose(PoseKind kind) {
+    std::string_view name = PoseKindName(kind);
+    for (const auto& [n, k] : kRenderPoses)
+        if (n == name) return k;
+    return std::nullopt;
+}
+
+std::string SceneRenderer::StripTags(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '<') {
+            size_t close = text.find('>', i + 1);
+            // Only tag-like runs go: "a < b" stays as written.
+            if (close != std::string::npos && close > i + 1 && text[i + 1] != ' ') {
+                i = close;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+SceneRenderer::Counts SceneRenderer::Build(FrameDesc& frame) {
+    frame = FrameDesc{};
+    Counts counts;
+
+    Camera* cam = Camera::main.Get();
+    if (!cam || !cam->isActiveAndEnabled()) cam = Engine::FindObjectOfType<Camera>();
+    if (cam) frame.camera = cam->Desc();
+
+    for (Light* l : Engine::FindObjectsOfType<Light>()) {
+        if (!l->enabled()) continue;
+        frame.light.direction = l->direction;
+        frame.light.color = l->color;
+        frame.light.intensity = l->intensity;
+        frame.light.ambient = l->ambient;
+        frame.light.shadows = l->shadows == Light::Soft;
+        frame.light.shadowStrength = l->shadowStrength;
+        frame.light.shadowDistance = l->shadowDistance;
+        break;
+    }
+
+    for (Background* b : Engine::FindObjectsOfType<Background>()) {
+        if (!b->enabled()) continue;
+        frame.background.kind = b->kind;
+        frame.background.color = b->color;
+        frame.background.topColor = b->topColor;
+        frame.background.bottomColor = b->bottomColor;
+        frame.background.texture = b->texture;
+        break;
+    }
+
+    Walker walker{frame, counts};
+    for (Object* root : Engine::RootObjects()) walker.Visit(root, Matrix4::Identity());
+    AddUi(frame, counts);
+    return counts;
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// Turns the live scene into one FrameDesc: camera, sun, sky, meshes, racer figures, effects, world
+// labels and the screen UI. Pure data: it makes no GL call, so it runs and is tested headless; only
+// the windowed loop hands its result to the Renderer.
+#include <optional>
+#include <string>
+
+#include "engine/anim/PoseKind.h"
+#include "engine/core/Matrix4.h"
+#include "engine/render/FrameDesc.h"
+
+namespace engine {
+
+class Object;
+
+class SceneRenderer {
+public:
+    struct Counts {
+        int meshes = 0, figures = 0, particles = 0, worldTexts = 0, ui = 0;
+    };
+
+    // Clears frame and fills it from every active object of the scene.
+    static Counts Build(render::FrameDesc& frame);
+
+    // The object's full local-to-world matrix (its transform and every parent's).
+    static Matrix4 LocalToWorld(const Object* o);
+    // The animator's pose kinds and the renderer's share their names.
+    static std::optional<render::PoseKind> MapPose(PoseKind kind);
+    // Strips the tags of rich text ("<b>", "<color=#fff>" ...), which the renderer does not draw.
+    static std::string StripTags(const std::string& text);
+};
+
+}  // namespace engine
