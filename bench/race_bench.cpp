@@ -1,13 +1,14 @@
 // A whole headless race of five racers, as a run with --headless --autoplay plays it: the search, the
-// countdown, a five-racer battle royale (four laps) on the race fixture, the finish sequence. Reported:
-// simulated seconds per real second ("x_realtime") and frames per real second.
+// countdown, a five-racer battle royale (four laps), the finish sequence and the finish choice. On the
+// race fixture, and on map 1 once it ships. Reported: simulated seconds per real second
+// ("x_realtime"), frames per real second, and the simulated length of one race.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/Autoplay.h"
 #include "app/RaceDirector.h"
@@ -26,37 +27,42 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The real assets plus the race fixture as levels/race.json; map 1 once the shipped level exists.
-fs::path RaceAssets(std::string& level) {
-    const fs::path src = LEAPWAY_SOURCE_DIR;
-    if (fs::exists(src / "assets/levels/map01.json")) {
-        level = "levels/map01.json";
-        return src / "assets";
-    }
+const fs::path kSource = LEAPWAY_SOURCE_DIR;
+
+// The real assets plus the race fixture as levels/race.json (links, nothing copied).
+fs::path FixtureAssets() {
     const fs::path root = fs::temp_directory_path() / ("leapway-race-bench-" + std::to_string(::getpid()));
-    fs::create_directories(root / "levels");
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(src / "assets"))
+    fs::create_directories(root / "levels");
+    for (const auto& e : fs::directory_iterator(kSource / "assets"))
         if (e.path().filename() != "levels" && !fs::exists(fs::symlink_status(root / e.path().filename(), ec)))
             fs::create_symlink(e.path(), root / e.path().filename());
+    for (const auto& e : fs::directory_iterator(kSource / "assets/levels"))
+        if (!fs::exists(fs::symlink_status(root / "levels" / e.path().filename(), ec)))
+            fs::create_symlink(e.path(), root / "levels" / e.path().filename());
     if (!fs::exists(fs::symlink_status(root / "levels/race.json", ec)))
-        fs::create_symlink(src / "tests/fixtures/race/level.json", root / "levels/race.json");
-    level = "levels/race.json";
+        fs::create_symlink(kSource / "tests/fixtures/race/level.json", root / "levels/race.json");
     return root;
 }
 
-void BM_WholeRaceOfFiveRacers(benchmark::State& state) {
-    std::string level;
-    const fs::path assets = RaceAssets(level);
+void BM_WholeRaceOfFiveRacers(benchmark::State& state, const char* level) {
+    const fs::path assets = FixtureAssets();
+    if (!fs::exists(assets / level)) {
+        fs::remove_all(assets);
+        state.SkipWithError("the level does not exist yet");
+        return;
+    }
     engine::Resources::SetRoot(assets);
-    std::ifstream in(fs::path(LEAPWAY_SOURCE_DIR) / "tests/fixtures/race/scene.json");
+    std::ifstream in(kSource / "tests/fixtures/race/scene.json");
     std::stringstream ss;
     ss << in.rdbuf();
     engine::Json doc = engine::Json::parse(ss.str());
     for (auto& o : doc["objects"])
-        for (auto& c : o.value("components", engine::Json::array()))
-            if (c["type"] == "GameManager") c["levels"] = engine::Json::array({level});
+        if (o.contains("components"))
+            for (auto& c : o["components"])
+                if (c["type"] == "GameManager") c["levels"] = engine::Json::array({level});
     double simulated = 0, real = 0, frames = 0;
+    std::string error;
     for (auto _ : state) {
         engine::Engine::Reset();
         engine::Prefab::ClearCache();
@@ -73,8 +79,8 @@ void BM_WholeRaceOfFiveRacers(benchmark::State& state) {
         std::vector<std::string> errors;
         engine::Scene::LoadJson(doc["objects"], "race scene", nullptr, errors);
         if (!errors.empty()) {
-            state.SkipWithError(errors.front().c_str());
-            return;
+            error = errors.front();
+            break;
         }
         engine::Engine::RunFrame(1.0f / 60);
         RaceDirector* director = RaceDirector::Install();
@@ -88,18 +94,23 @@ void BM_WholeRaceOfFiveRacers(benchmark::State& state) {
         simulated += engine::Time::time - t0;
         frames += static_cast<double>(engine::Time::frameCount - f0);
         if (director->summaries.empty() || director->summaries.front().racers != 5) {
-            state.SkipWithError("the race did not finish with five racers");
-            return;
+            error = "the race did not finish with five racers";
+            break;
         }
+    }
+    engine::Engine::Reset();
+    engine::Resources::SetRoot(kSource / "assets");
+    engine::Prefab::ClearCache();
+    fs::remove_all(assets);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
     }
     state.counters["x_realtime"] = simulated / real;
     state.counters["frames_per_s"] = frames / real;
     state.counters["race_s"] = simulated / static_cast<double>(state.iterations());
-    engine::Engine::Reset();
-    engine::Resources::SetRoot(fs::path(LEAPWAY_SOURCE_DIR) / "assets");
-    engine::Prefab::ClearCache();
-    if (assets != fs::path(LEAPWAY_SOURCE_DIR) / "assets") fs::remove_all(assets);
 }
-BENCHMARK(BM_WholeRaceOfFiveRacers)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_WholeRaceOfFiveRacers, fixture, "levels/race.json")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_WholeRaceOfFiveRacers, map01, "levels/map01.json")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
@@ -8,6 +9,8 @@
 #include "game/racers/AIPlayerNew.h"
 #include "game/racers/Controller.h"
 #include "game/racers/TriggerInfo.h"
+
+REGISTER_COMPONENT(Autoplay);
 
 Autoplay* Autoplay::Install() {
     Controller* player = nullptr;

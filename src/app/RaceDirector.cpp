@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -24,6 +25,8 @@ const char* const kOpponentNames[] = {
     "victoria", "wilson",   "zebedee",  "billy"};
 constexpr int kNameCount = static_cast<int>(sizeof(kOpponentNames) / sizeof(kOpponentNames[0]));
 }  // namespace
+
+REGISTER_COMPONENT(RaceDirector);
 
 std::string RaceSummary::Line() const {
     std::string line = "race " + std::to_string(race) + ": map " + std::to_string(mapId) + " " + ToString(mode) +

@@ -15,6 +15,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/InputBridge.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
@@ -33,24 +34,6 @@ constexpr float kMaxFrameSeconds = 0.1f;
 // A benchmark measures the race, not the loading screen: it starts counting at the first frame that
 // draws a racer, or after this much game time when none shows.
 constexpr float kBenchWarmupLimit = 30.0f;
-
-void FeedInput(const engine::render::InputEvents& e) {
-    engine::Vector2 at{e.pointerX, e.pointerY};
-    engine::Input::QueuePointerMove(at);
-    // The events of one poll lose their order; held tells which came last.
-    if (e.pointerPressed && e.pointerReleased && e.pointerHeld) {
-        engine::Input::QueuePointerUp(at);
-        engine::Input::QueuePointerDown(at);
-    } else {
-        if (e.pointerPressed) engine::Input::QueuePointerDown(at);
-        if (e.pointerReleased) engine::Input::QueuePointerUp(at);
-    }
-    if (e.keyL) engine::Input::QueueKeyDown(engine::Key::L);
-    if (e.backspace) engine::Input::QueueKeyDown(engine::Key::Backspace);
-    if (e.returnKey) engine::Input::QueueKeyDown(engine::Key::Return);
-    if (e.escape) engine::Input::QueueKeyDown(engine::Key::Escape);
-    if (!e.text.empty()) engine::Input::QueueText(e.text);
-}
 
 bool AnyFieldFocused() {
     for (auto* f : engine::Engine::FindObjectsOfType<engine::ui::InputField>())
@@ -123,7 +106,8 @@ int GameApp::RunWindowed() {
         renderMs = MsSince(t1);
     });
 
-    std::vector<double> frameTimes, drawTimes;
+    int smoothing = engine::SceneRenderer::InstallSmoothing();
+    std::vector<double> frameTimes, drawTimes, sceneTimes, renderTimes, swapTimes;
     bool benchCounting = false;
     int rc = 0;
     bool shotTaken = false;
@@ -148,7 +132,7 @@ int GameApp::RunWindowed() {
             engine::Screen::width = events.width;
             engine::Screen::height = events.height;
         }
-        FeedInput(events);
+        engine::render::InputBridge::Feed(events);
         window.SetTextInput(AnyFieldFocused());
 
         float dt;
@@ -187,6 +171,9 @@ int GameApp::RunWindowed() {
             if (benchCounting) {
                 frameTimes.push_back(MsSince(frameStart));
                 drawTimes.push_back(sceneMs + renderMs + swapMs);
+                sceneTimes.push_back(sceneMs);
+                renderTimes.push_back(renderMs);
+                swapTimes.push_back(swapMs);
                 if (static_cast<int>(frameTimes.size()) >= cmd.benchFrames) break;
             }
         } else if (ShouldStop()) {
@@ -195,6 +182,7 @@ int GameApp::RunWindowed() {
         window.WaitForFrameCap(fixedSteps ? 0 : (minimised ? 10 : engine::Time::targetFrameRate));
     }
     engine::Engine::RemoveSystem(renderSystem);
+    engine::SceneRenderer::RemoveSmoothing(smoothing);
 
     if (screenshot && !shotTaken) {
         std::cerr << "leapway: the run ended before game time " << cmd.screenshotAt << " s; no screenshot taken\n";
@@ -211,6 +199,12 @@ int GameApp::RunWindowed() {
                   << engine::FormatFixed(Percentile(frameTimes, 0.99), 2) << " ms; drawing "
                   << engine::FormatFixed(total > 0 ? 100.0 * drawing / total : 0.0, 1)
                   << "% of the frame (scene, render and swap)" << std::endl;
+        const engine::render::RenderStats& st = renderer.Stats();
+        std::cout << "bench: medians scene " << engine::FormatFixed(Percentile(sceneTimes, 0.5), 2) << " ms, render "
+                  << engine::FormatFixed(Percentile(renderTimes, 0.5), 2) << " ms, swap "
+                  << engine::FormatFixed(Percentile(swapTimes, 0.5), 2) << " ms; last frame " << st.meshInstances
+                  << " meshes and figure parts, " << st.triangles << " triangles, " << st.drawCalls
+                  << " draw calls, shadows " << (st.shadows ? "on" : "off") << std::endl;
     }
     renderer.Shutdown();
     window.Destroy();

@@ -6,6 +6,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/Component.h"
@@ -108,10 +109,19 @@ struct RealSeconds {
     void await_resume() const noexcept {}
 };
 // Resumes once pred() is true, first tested on the next frame.
+// The awaitable is trivially destructible on purpose: g++ 12 can destroy a co_await temporary twice
+// when the routine is destroyed mid-wait, so the predicate lives on the heap until the routine owns it.
 struct Until {
-    std::function<bool()> pred;
+    std::function<bool()>* pred;
+    template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, Until>)
+    Until(F&& f) : pred(new std::function<bool()>(std::forward<F>(f))) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(RoutineCoro h) noexcept { detail::SetWait(h.promise(), WaitKind::Until, 0, std::move(pred)); }
+    void await_suspend(RoutineCoro h) noexcept {
+        detail::SetWait(h.promise(), WaitKind::Until, 0, std::move(*pred));
+        delete pred;
+        pred = nullptr;
+    }
     void await_resume() const noexcept {}
 };
 

@@ -1,13 +1,21 @@
 #include "engine/render/SceneRenderer.h"
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/CanvasMapping.h"
 #include "engine/render/SceneComponents.h"
 #include "engine/ui/Ui.h"
@@ -35,6 +43,52 @@ constexpr std::array<std::pair<std::string_view, render::PoseKind>, render::Pose
     {"AirBoots", render::PoseKind::AirBoots},
     {"Finish", render::PoseKind::Finish},
 }};
+
+// ---- smoothing of bodies between fixed steps
+
+struct Track {
+    Handle<Object> object;
+    Vector3 prev, cur;
+    uint64_t step = 0;
+};
+std::unordered_map<const Object*, Track> tracks;
+uint64_t stepCount = 0;
+bool smoothing = false;
+// A move longer than this in one step is a jump cut (a teleport), not motion to draw through.
+constexpr float kMaxSmoothedStep = 2.0f;
+
+void RecordStep() {
+    ++stepCount;
+    for (Rigidbody* rb : Engine::FindObjectsOfType<Rigidbody>()) {
+        Object* o = rb->gameObject();
+        Vector3 p = o->transform().position();
+        auto [it, fresh] = tracks.try_emplace(o);
+        Track& t = it->second;
+        if (fresh || t.object.Get() != o || t.step + 1 != stepCount) {
+            t.object = o;
+            t.prev = t.cur = p;
+        } else {
+            t.prev = t.cur;
+            t.cur = p;
+        }
+        t.step = stepCount;
+    }
+    // Bodies gone or hidden drop out, so no stale pointer stays a key for long.
+    for (auto it = tracks.begin(); it != tracks.end();)
+        it = it->second.step == stepCount ? std::next(it) : tracks.erase(it);
+}
+
+// Where a recorded body is drawn this frame, as an offset from where it is.
+std::optional<Vector3> SmoothingOffset(const Object* o, float alpha) {
+    auto it = tracks.find(o);
+    if (it == tracks.end() || it->second.object.Get() != o) return std::nullopt;
+    const Track& t = it->second;
+    if (t.step != stepCount) return std::nullopt;
+    Vector3 now = o->transform().position();
+    if ((now - t.cur).sqrMagnitude() > 1e-8f || (t.cur - t.prev).sqrMagnitude() > kMaxSmoothedStep * kMaxSmoothedStep)
+        return std::nullopt;
+    return (t.prev + (t.cur - t.prev) * alpha) - t.cur;
+}
 
 Matrix4 LocalMatrix(const Transform& t) { return Matrix4::TRS(t.localPosition(), t.localRotation(), t.localScale()); }
 
@@ -72,6 +126,7 @@ void Align(ui::TextAlign a, render::HAlign& h, render::VAlign& v) {
 struct Walker {
     FrameDesc& frame;
     SceneRenderer::Counts& counts;
+    float alpha = 1;
     uint32_t particleIndex = 0;
 
     void Visit(Object* o, const Matrix4& parent) {
@@ -79,6 +134,12 @@ struct Walker {
         // Screen UI is read in its own draw order below.
         if (o->GetComponent<ui::Canvas>()) return;
         Matrix4 world = parent * LocalMatrix(o->transform());
+        if (smoothing)
+            if (auto offset = SmoothingOffset(o, alpha)) {
+                world.m[12] += offset->x;
+                world.m[13] += offset->y;
+                world.m[14] += offset->z;
+            }
         for (const auto& up : o->Components()) {
             Component* c = up.get();
             if (c->destroyed() || !c->enabled()) continue;
@@ -162,6 +223,27 @@ struct Walker {
     }
 };
 
+// Corner sizes of the sliced sprites (assets/sprites/slices.json), read once per assets folder.
+float SliceBorder(const std::string& sprite) {
+    static std::string root;
+    static std::map<std::string, float> borders;
+    if (root != Resources::Root().string()) {
+        root = Resources::Root().string();
+        borders.clear();
+        if (auto text = Resources::ReadText("sprites/slices.json")) {
+            Json doc = Json::parse(*text, nullptr, false);
+            if (doc.is_object()) {
+                for (auto& [name, v] : doc.items())
+                    if (v.is_number() && v.get<float>() > 0) borders[name] = v.get<float>();
+            } else {
+                Log::Warning("sprites/slices.json: not a JSON object; every sprite stretches whole");
+            }
+        }
+    }
+    auto it = borders.find(sprite);
+    return it == borders.end() ? 0.0f : it->second;
+}
+
 void AddUi(FrameDesc& frame, SceneRenderer::Counts& counts) {
     for (Object* o : ui::UiSystem::DrawOrder()) {
         auto* rt = o->GetComponent<ui::RectTransform>();
@@ -178,6 +260,8 @@ void AddUi(FrameDesc& frame, SceneRenderer::Counts& counts) {
             d.sprite = img->sprite;
             d.color = WithAlpha(img->color, alpha);
             d.fillAmount = img->type == ui::Image::Type::Filled ? img->fillAmount : 1.0f;
+            if (!d.sprite.empty())
+                if (float b = SliceBorder(d.sprite); b > 0) d.border = std::min(b, std::min(rect.w, rect.h) * 0.5f);
             frame.AddImage(d);
             ++counts.ui;
         }
@@ -198,6 +282,28 @@ void AddUi(FrameDesc& frame, SceneRenderer::Counts& counts) {
 }
 
 }  // namespace
+
+int SceneRenderer::InstallSmoothing() {
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        // A reset drops the engine's systems, this one with them.
+        Engine::OnReset([] {
+            smoothing = false;
+            tracks.clear();
+        });
+    }
+    tracks.clear();
+    stepCount = 0;
+    smoothing = true;
+    return Engine::AddSystem(Phase::FixedStep, [](float) { RecordStep(); });
+}
+
+void SceneRenderer::RemoveSmoothing(int systemId) {
+    Engine::RemoveSystem(systemId);
+    smoothing = false;
+    tracks.clear();
+}
 
 Matrix4 SceneRenderer::LocalToWorld(const Object* o) {
     Matrix4 m = Matrix4::Identity();
@@ -260,6 +366,10 @@ SceneRenderer::Counts SceneRenderer::Build(FrameDesc& frame) {
     }
 
     Walker walker{frame, counts};
+    // The fraction of a step that the frame's clock has run past the last fixed step.
+    walker.alpha = Time::fixedDeltaTime > 0
+                       ? Mathf::Clamp01((Time::time - Time::fixedTime) / Time::fixedDeltaTime)
+                       : 1.0f;
     for (Object* root : Engine::RootObjects()) walker.Visit(root, Matrix4::Identity());
     AddUi(frame, counts);
     return counts;

@@ -22,6 +22,13 @@ public:
     // Clears frame and fills it from every active object of the scene.
     static Counts Build(render::FrameDesc& frame);
 
+    // Bodies move in fixed steps of 0.02 s while frames come every 1/60 s; drawn where the physics put
+    // them they would stutter against the smoothly following camera. While installed, each fixed step
+    // records where every body ended, and Build draws a body (and what it carries) between its last
+    // two steps, a step behind. A body moved outside the step (a teleport, a ride) is drawn where it is.
+    static int InstallSmoothing();
+    static void RemoveSmoothing(int systemId);
+
     // The object's full local-to-world matrix (its transform and every parent's).
     static Matrix4 LocalToWorld(const Object* o);
     // The animator's pose kinds and the renderer's share their names.

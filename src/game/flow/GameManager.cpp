@@ -20,6 +20,7 @@
 #include "game/flow/SeasonProgress.h"
 #include "game/flow/ThemeManager.h"
 #include "game/props/CoinManager.h"
+#include "game/racers/AIPlayerNew.h"
 #include "game/racers/CameraFollower.h"
 #include "game/racers/Controller.h"
 #include "game/ui/MainMenuUi.h"
@@ -82,6 +83,9 @@ void GameManager::Start() {
     testMapIndex = 0;
     if (mapID) mapID->SetText("Map 1");
     NumberPlayers();
+    // A race of one takes the first racer: a computer racer there would race alone and never finish.
+    if (!players.empty() && players[0] && players[0]->GetComponent<AIPlayerNew>())
+        engine::Log::Warning("GameManager: the first racer is a computer racer; races of one racer need the player first");
 }
 
 void GameManager::Update() { RecordManager::Instance().Tick(); }
@@ -351,6 +355,8 @@ int FirstUncompleted(const std::vector<int>& mapList) {
 }  // namespace
 
 void GameManager::ChooseMap() {
+    // The tester panel's map rules (its own map, the showcase maps) come first once the tester
+    // settings carry them.
     const int levelCount = static_cast<int>(levels.size());
     if (isBonusMode) {
         const int stored = GetLastBonusLevelID();

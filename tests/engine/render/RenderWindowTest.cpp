@@ -5,6 +5,11 @@
 #include <cstring>
 
 #include "RenderTestSupport.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/render/InputBridge.h"
+#include "engine/ui/Ui.h"
 
 using namespace engine::render;
 
@@ -150,4 +155,70 @@ TEST_F(RenderWindow, FrameCapHoldsTheRateAndNeverStallsLong) {
     window.WaitForFrameCap(60);
     ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(ms, 40 + 25);
+}
+
+namespace {
+// Stands in for the racer: it reads the press in its update, as the racer's jump does.
+class PressReader : public engine::Component {
+public:
+    int presses = 0;
+    engine::Vector2 at;
+    void Update() override {
+        if (engine::Input::GetMouseButtonDown(0)) {
+            ++presses;
+            at = engine::Input::mousePosition();
+        }
+    }
+};
+}  // namespace
+
+// A click on a button presses the button, and the game still sees the press that frame (the player
+// jumps on every tap, over the screen's buttons too); a click that is down and up within one poll
+// counts.
+TEST_F(RenderWindow, ClickReachesTheUiAndTheGameAlike) {
+    engine::Engine::Reset();
+    engine::Input::Reset();
+    engine::ui::UiSystem::EnsureInstalled();
+    engine::Screen::width = window.Width();
+    engine::Screen::height = window.Height();
+    engine::Object* canvas = engine::Engine::CreateObject("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>();
+    engine::Object* button = engine::Engine::CreateObject("Button", canvas);
+    button->AddComponent<engine::ui::RectTransform>()->sizeDelta = {400, 300};
+    button->AddComponent<engine::ui::Image>();
+    int clicks = 0;
+    button->AddComponent<engine::ui::Button>()->AddListener([&clicks] { ++clicks; });
+    auto* reader = engine::Engine::CreateObject("Racer")->AddComponent<PressReader>();
+    auto frame = [this] {
+        engine::render::InputBridge::Feed(Poll());
+        engine::Engine::RunFrame(1.0f / 60);
+    };
+    frame();
+
+    // Down and up in one poll, in the middle of the 640x360 window (on the button).
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 320, 180));
+    Push(Mouse(SDL_MOUSEBUTTONUP, 320, 180));
+    frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(reader->presses, 1);
+    EXPECT_FLOAT_EQ(reader->at.y, 180);
+    frame();
+    EXPECT_EQ(reader->presses, 1) << "a press counts on one frame only";
+
+    // Off the button, low on the screen: only the game sees it, measured from the bottom.
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 40, 330));
+    frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(reader->presses, 2);
+    EXPECT_FLOAT_EQ(reader->at.x, 40);
+    EXPECT_FLOAT_EQ(reader->at.y, 30);
+    EXPECT_TRUE(engine::Input::GetMouseButton(0));
+    // Released, then pressed again before the next poll: held, and a new press.
+    Push(Mouse(SDL_MOUSEBUTTONUP, 40, 330));
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 50, 330));
+    frame();
+    EXPECT_EQ(reader->presses, 3);
+    EXPECT_TRUE(engine::Input::GetMouseButton(0));
+    engine::Engine::Reset();
+    engine::Input::Reset();
 }

@@ -1,0 +1,42 @@
+#pragma once
+// Checks one level file: first what the scene loader itself refuses (unknown types, dangling
+// references, wrong value types), then the rules a level must keep so that a race on it can run to
+// the end: its root and standings route, the start and the teleport finish, the gold paths, non-zero
+// factors, the layer plan, AI markers at every gap and climb, and solid ground under the whole route.
+// Each fault is one line "FILE: object 'NAME': message" (or "FILE: message" for the file as a whole).
+#include <string>
+#include <vector>
+
+namespace engine {
+class Object;
+}
+
+class LevelChecker {
+public:
+    // Loads the file into a fresh engine (reset first and after) and returns its faults.
+    static std::vector<std::string> CheckFile(const std::string& path);
+
+    // Search limits, in world units.
+    static constexpr float kGroundSearch = 12.0f;   // solid ground must lie this close below the route
+    static constexpr float kMarkerLead = 6.0f;      // an AI marker must start this close before a gap or climb
+    static constexpr float kRouteStep = 0.5f;       // route sampling step
+    static constexpr float kMinFinishThickness = 0.8f;
+
+private:
+    explicit LevelChecker(std::string file) : file(std::move(file)) {}
+    void Check(const std::vector<engine::Object*>& roots);
+    void CheckLevelRoot(engine::Object* root);
+    void CheckFinish(engine::Object* root);
+    void CheckGold(engine::Object* root);
+    void CheckFactors(engine::Object* root);
+    void CheckLayers(engine::Object* root);
+    void CheckRides(engine::Object* root);
+    void CheckCourse(engine::Object* root);
+    void Fault(const engine::Object* o, const std::string& message);
+    void Fault(const std::string& message);
+    std::string NameOf(const engine::Object* o) const;
+
+    std::string file;
+    const engine::Object* levelRoot = nullptr;
+    std::vector<std::string> faults;
+};
