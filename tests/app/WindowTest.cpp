@@ -27,28 +27,46 @@ engine::Json ReadJson(const fs::path& p) {
     return engine::Json::parse(ss.str());
 }
 
-// The shipped assets with scene 0 extended by tests/engine/render/showcase: its dressed race course as
-// the one level, the five racers as the players, the camera on the player, the tip in the language.
-void MakeShowcaseAssets(const fs::path& root) {
+// The shipped assets with scene 0 extended by tests/engine/render/showcase/scene.json: its coin manager
+// and racers where the scene lacks them, and a tip in the player's language. With ownCourse the one level
+// is the showcase course (stable for the tests); otherwise the shipped maps stay.
+void MakeShowcaseAssets(const fs::path& root, bool ownCourse = true) {
     for (const auto& e : fs::directory_iterator(Source() / "assets"))
         if (e.path().filename() != "scenes" && e.path().filename() != "levels")
             fs::create_directory_symlink(e.path(), root / e.path().filename());
     fs::create_directories(root / "scenes");
     fs::create_directories(root / "levels");
+    for (const auto& e : fs::directory_iterator(Source() / "assets/levels"))
+        fs::create_symlink(e.path(), root / "levels" / e.path().filename());
     fs::copy_file(Source() / "tests/engine/render/showcase/level.json", root / "levels/showcase.json");
     engine::Json scene = ReadJson(Source() / "assets/scenes/main.json");
     engine::Json extra = ReadJson(Source() / "tests/engine/render/showcase/scene.json");
+    auto has = [&scene](const char* type) {
+        for (const auto& o : scene["objects"])
+            for (const auto& c : o.value("components", engine::Json::array()))
+                if (c["type"] == type) return true;
+        return false;
+    };
+    bool hasPlayers = false;
+    for (const auto& o : scene["objects"])
+        for (const auto& c : o.value("components", engine::Json::array()))
+            if (c["type"] == "GameManager" && c.contains("players") && !c["players"].empty()) hasPlayers = true;
+    const bool hasCoins = has("CoinManager");
     engine::Json players = engine::Json::array();
     for (const auto& o : extra["objects"]) {
+        const bool racer = o.contains("prefab");
+        const bool coins = o["id"] == "coins" || o.value("parent", "") == "coins" || o.value("parent", "") == "coinTemplate" ||
+                           o.value("parent", "") == "coinGold";
+        if ((racer && hasPlayers) || (coins && hasCoins)) continue;
         scene["objects"].push_back(o);
-        if (o.contains("prefab")) players.push_back({{"ref", o["id"]}, {"component", "Controller"}});
+        if (racer) players.push_back({{"ref", o["id"]}, {"component", "Controller"}});
     }
     for (auto& o : scene["objects"]) {
         if (!o.contains("components")) continue;
         for (auto& c : o["components"]) {
             if (c["type"] == "GameManager") {
-                c["levels"] = engine::Json::array({"levels/showcase.json"});
-                c["players"] = players;
+                if (ownCourse) c["levels"] = engine::Json::array({"levels/showcase.json"});
+                if (!hasPlayers) c["players"] = players;
                 c["worldRecord"] = {{"asset", "data/worldrecords.json"}};
             } else if (c["type"] == "CameraFollower") {
                 c["player"] = {{"ref", "player"}, {"component", "Controller"}};
@@ -169,7 +187,7 @@ TEST(Window, ReadmeScreenshots) {
     if (!dir || !*dir) GTEST_SKIP() << "set LEAPWAY_SCREENSHOT_DIR to write the README's screenshots";
     SKIP_WITHOUT_DISPLAY();
     TempDir assets("window-readme-assets");
-    MakeShowcaseAssets(assets.path);
+    MakeShowcaseAssets(assets.path, false);
     struct Shot {
         const char* file;
         const char* lang;

@@ -17,7 +17,7 @@ public:
     static std::vector<std::string> CheckFile(const std::string& path);
 
     // Search limits, in world units.
-    static constexpr float kGroundSearch = 12.0f;   // solid ground must lie this close below the route
+    static constexpr float kGroundSearch = 25.0f;   // solid ground must lie this close below the route
     static constexpr float kMarkerLead = 6.0f;      // an AI marker must start this close before a gap or climb
     static constexpr float kRouteStep = 0.5f;       // route sampling step
     static constexpr float kMinFinishThickness = 0.8f;

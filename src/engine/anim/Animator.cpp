@@ -14,6 +14,11 @@ REGISTER_COMPONENT(Animator);
 
 namespace {
 bool installed = false;
+// Live animators in creation order, so the animator phase needs no scene walk.
+std::vector<Handle<Animator>>& live() {
+    static std::vector<Handle<Animator>> v;
+    return v;
+}
 std::map<std::string, std::shared_ptr<const AnimatorController>>& cache() {
     static std::map<std::string, std::shared_ptr<const AnimatorController>> c;
     return c;
@@ -36,12 +41,22 @@ void Animator::EnsureInstalled() {
     if (installed) return;
     installed = true;
     Engine::AddSystem(Phase::Animator, [](float dt) { EvaluateAll(dt); });
-    Engine::OnReset([] { installed = false; });
+    static const bool hooked = (Engine::OnReset([] {
+                                    installed = false;
+                                    live().clear();
+                                }),
+                                true);
+    (void)hooked;
 }
 
 void Animator::Awake() {
     EnsureInstalled();
     Machine();
+    live().emplace_back(this);
+}
+
+void Animator::OnDestroy() {
+    std::erase_if(live(), [this](const Handle<Animator>& h) { return !h || h.Get() == this; });
 }
 
 AnimatorStateMachine& Animator::Machine() {
@@ -53,8 +68,10 @@ AnimatorStateMachine& Animator::Machine() {
 }
 
 void Animator::EvaluateAll(float dt) {
-    for (Animator* a : Engine::FindObjectsOfType<Animator>())
-        if (a->isActiveAndEnabled()) a->Machine().Update(dt * a->speed);
+    // Animators created during the pass wait for the next frame.
+    size_t n = live().size();
+    for (size_t i = 0; i < n && i < live().size(); ++i)
+        if (Animator* a = live()[i].Get(); a && a->isActiveAndEnabled()) a->Machine().Update(dt * a->speed);
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@ public:
         v("speed", speed);
     }
     void Awake() override;
+    void OnDestroy() override;
 
     AnimatorStateMachine& Machine();
     void SetTrigger(std::string_view n) { Machine().SetTrigger(n); }

@@ -42,10 +42,11 @@ void Tween::EnsureInstalled() {
     if (installed) return;
     installed = true;
     Engine::AddSystem(Phase::LateTweens, [](float dt) { Update(dt); });
-    Engine::OnReset([] {
+    static const bool hooked = (Engine::OnReset([] {
         tweens.clear();
         installed = false;
-    });
+    }), true);
+    (void)hooked;
 }
 
 int Tween::FadeAlpha(ui::Graphic* g, float to, float seconds, std::function<void()> onComplete) {

@@ -223,6 +223,56 @@ struct Walker {
     }
 };
 
+// Code points of a UTF-8 text, wide ones (CJK) counted twice: about its width in half-ems.
+int HalfEms(const std::string& s) {
+    int n = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        n += c >= 0xE3 ? 2 : 1;
+    }
+    return n;
+}
+
+// Racers run in a bunch and their names would print over each other: a label whose box meets one
+// already placed moves up above it. Boxes are compared as the camera sees them (divided by depth).
+void DeclutterLabels(std::vector<render::WorldTextDesc>& labels, const render::CameraDesc& cam) {
+    struct Box {
+        size_t index;
+        float x, y, halfW, h, depth;
+    };
+    std::vector<Box> boxes;
+    Quaternion inv = Quaternion::Inverse(cam.rotation.normalized());
+    for (size_t i = 0; i < labels.size(); ++i) {
+        Vector3 rel = inv * (labels[i].position - cam.position);
+        float depth = cam.orthographic ? 1.0f : rel.z;
+        if (!(depth > cam.nearClip)) continue;
+        float size = labels[i].size;
+        boxes.push_back({i, rel.x / depth, rel.y / depth, 0.3f * size * float(HalfEms(labels[i].text)) / depth,
+                         size * 1.1f / depth, depth});
+    }
+    // Lower labels first, then left to right, so the order holds steady while the racers run.
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+    std::vector<Box> placed;
+    for (Box b : boxes) {
+        float lift = 0;
+        for (int guard = 0; guard < 8; ++guard) {
+            bool moved = false;
+            for (const Box& p : placed)
+                if (std::fabs(b.x - p.x) < b.halfW + p.halfW && b.y + lift < p.y + p.h && p.y < b.y + lift + b.h) {
+                    lift = p.y + p.h - b.y;
+                    moved = true;
+                }
+            if (!moved) break;
+        }
+        if (lift > 0) labels[b.index].position.y += lift * b.depth;
+        b.y += lift;
+        placed.push_back(b);
+    }
+}
+
 // Corner sizes of the sliced sprites (assets/sprites/slices.json), read once per assets folder.
 float SliceBorder(const std::string& sprite) {
     static std::string root;
@@ -371,6 +421,7 @@ SceneRenderer::Counts SceneRenderer::Build(FrameDesc& frame) {
                        ? Mathf::Clamp01((Time::time - Time::fixedTime) / Time::fixedDeltaTime)
                        : 1.0f;
     for (Object* root : Engine::RootObjects()) walker.Visit(root, Matrix4::Identity());
+    DeclutterLabels(frame.worldTexts, frame.camera);
     AddUi(frame, counts);
     return counts;
 }

@@ -73,6 +73,35 @@ void Button::Click() {
     onClick.Invoke();
 }
 
+namespace {
+// Registered at creation so the per-frame passes need no scene walk.
+std::vector<Handle<InputField>>& inputFields() {
+    static std::vector<Handle<InputField>> v;
+    return v;
+}
+std::vector<Handle<LayoutGroup>>& layoutGroups() {
+    static std::vector<Handle<LayoutGroup>> v;
+    return v;
+}
+template <class T>
+std::vector<T*> LiveOf(std::vector<Handle<T>>& list) {
+    std::erase_if(list, [](const Handle<T>& h) { return !h; });
+    std::vector<T*> out;
+    for (auto& h : list)
+        if (T* t = h.Get(); t && t->isActiveAndEnabled()) out.push_back(t);
+    return out;
+}
+}  // namespace
+
+void InputField::Awake() {
+    UiSystem::EnsureInstalled();
+    inputFields().emplace_back(this);
+}
+void LayoutGroup::Awake() {
+    UiSystem::EnsureInstalled();
+    layoutGroups().emplace_back(this);
+}
+
 void InputField::Focus() { focused = true; }
 void InputField::EndEdit() {
     if (!focused) return;
@@ -158,18 +187,18 @@ void UiSystem::EnsureInstalled() {
     installed = true;
     Engine::AddSystem(Phase::UiLayout, [](float) { LayoutAll(); });
     Engine::AddSystem(Phase::Input, [](float) {
-        for (auto* f : Engine::FindObjectsOfType<InputField>()) f->ProcessInput();
+        for (auto* f : LiveOf(inputFields())) f->ProcessInput();
         if (Input::GetMouseButtonDown(0)) {
             Vector2 c = ScreenToCanvas(Input::mousePosition(), Screen::width, Screen::height);
             RoutePointerDown(c);
         }
     });
-    Engine::OnReset([] { installed = false; });
+    static const bool hooked = (Engine::OnReset([] { installed = false; }), true);
+    (void)hooked;
 }
 
 void UiSystem::LayoutAll() {
-    for (auto* g : Engine::FindObjectsOfType<LayoutGroup>())
-        if (g->isActiveAndEnabled()) g->Layout();
+    for (auto* g : LiveOf(layoutGroups())) g->Layout();
 }
 
 Vector2 UiSystem::ScreenToCanvas(Vector2 px, int w, int h) {

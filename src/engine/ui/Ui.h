@@ -152,6 +152,7 @@ public:
     Event<const std::string&> onValueChanged;
     template <class V>
     void Fields(V& v) { v("text", text); v("characterLimit", characterLimit); }
+    void Awake() override;
     void SetTextWithoutNotify(const std::string& t) { text = t; }
     void Focus();
     void EndEdit();
@@ -175,6 +176,7 @@ public:
         v("paddingTop", paddingTop); v("paddingBottom", paddingBottom); v("cellSize", cellSize);
         v("constraintCount", constraintCount); v("childControlSize", childControlSize);
     }
+    void Awake() override;
     void Layout();
 };
 

@@ -409,3 +409,32 @@ TEST_F(SceneRender, BodiesAreDrawnBetweenFixedStepsAndTeleportsCut) {
     SceneRenderer::Build(f);
     EXPECT_NEAR(f.meshes[0].model.MultiplyPoint(Vector3::zero()).x, body->transform().position().x, 1e-4f);
 }
+
+// Names of racers running side by side stack instead of printing over each other; a name apart stays.
+TEST_F(SceneRender, NamesOfBunchedRacersStack) {
+    Object* cam = Engine::CreateObject("Camera");
+    cam->transform().SetPosition({0, 2, -30});
+    cam->AddComponent<Camera>();
+    struct L {
+        const char* text;
+        float x;
+    } labels[] = {{"Player1", 0}, {"Ava", 0.3f}, {"さくら", -0.2f}, {"Bo", 12}};
+    for (const L& l : labels) {
+        Object* o = Engine::CreateObject(l.text);
+        o->transform().SetPosition({l.x, 3, 0});
+        auto* t = o->AddComponent<ui::WorldText>();
+        t->text = l.text;
+        t->fontSize = 0.6f;
+    }
+    FrameDesc f;
+    SceneRenderer::Build(f);
+    ASSERT_EQ(f.worldTexts.size(), 4u);
+    std::vector<float> ys;
+    for (size_t i = 0; i < 3; ++i) ys.push_back(f.worldTexts[i].position.y);
+    std::sort(ys.begin(), ys.end());
+    EXPECT_FLOAT_EQ(ys[0], 3);
+    EXPECT_GE(ys[1] - ys[0], 0.6f);
+    EXPECT_GE(ys[2] - ys[1], 0.6f);
+    EXPECT_LT(ys[2] - ys[0], 0.6f * 1.1f * 2 + 1e-3f);
+    EXPECT_FLOAT_EQ(f.worldTexts[3].position.y, 3);
+}
