@@ -19,12 +19,17 @@ void WriteRaceScene(const std::filesystem::path& assets) {
     Json scene = Json::parse(racetest::ReadFile(racetest::SourceDir() / "assets/scenes/main.json"));
     Json race = Json::parse(racetest::ReadFile(racetest::SourceDir() / "tests/fixtures/race/scene.json"));
     Json players = Json::array();
-    bool hasAds = false;
-    for (Json& o : scene["objects"])
+    bool hasAds = false, hasRacers = false;
+    for (Json& o : scene["objects"]) {
         for (Json& c : o.value("components", Json::array()))
             if (c["type"] == "AdsMediationController") hasAds = true;
+        if (o.contains("prefab") && o["prefab"] == "prefabs/racer.json") {
+            hasRacers = true;
+            players.push_back({{"ref", o["id"]}, {"component", "Controller"}});
+        }
+    }
     for (const Json& o : race["objects"]) {
-        if (o.contains("prefab")) {
+        if (o.contains("prefab") && !hasRacers) {
             scene["objects"].push_back(o);
             players.push_back({{"ref", o["id"]}, {"component", "Controller"}});
         } else if (o["id"] == "ads" && !hasAds) {

@@ -186,19 +186,24 @@ TEST(Window, ReadmeScreenshots) {
     const char* dir = std::getenv("LEAPWAY_SCREENSHOT_DIR");
     if (!dir || !*dir) GTEST_SKIP() << "set LEAPWAY_SCREENSHOT_DIR to write the README's screenshots";
     SKIP_WITHOUT_DISPLAY();
-    TempDir assets("window-readme-assets");
-    MakeShowcaseAssets(assets.path, false);
+    // The shipped maps lay coins in bonus races only (the in-game gold tuning is off), so the coin
+    // shots run on the showcase course.
+    TempDir maps("window-readme-maps"), showcase("window-readme-showcase");
+    MakeShowcaseAssets(maps.path, false);
+    MakeShowcaseAssets(showcase.path, true);
     struct Shot {
         const char* file;
         const char* lang;
         const char* at;
-    } shots[] = {{"race-en.png", "en_US.UTF-8", "9"},
-                 {"race-ru.png", "ru_RU.UTF-8", "12"},
-                 {"race-ja.png", "ja_JP.UTF-8", "13.5"},
-                 {"race-ko.png", "ko_KR.UTF-8", "15"}};
+        bool ownCourse;
+    } shots[] = {{"countdown-en.png", "en_US.UTF-8", "8.4", false},
+                 {"race-ko.png", "ko_KR.UTF-8", "20", false},
+                 {"coins-ru.png", "ru_RU.UTF-8", "11.2", true},
+                 {"climb-ja.png", "ja_JP.UTF-8", "13.6", true}};
     for (const Shot& s : shots) {
         TempDir data("window-readme-data");
-        auto r = RunWith({{"LEAPWAY_ASSETS", assets.path.string()}, {"LANG", s.lang}, {"LC_ALL", std::nullopt},
+        const fs::path& assets = s.ownCourse ? showcase.path : maps.path;
+        auto r = RunWith({{"LEAPWAY_ASSETS", assets.string()}, {"LANG", s.lang}, {"LC_ALL", std::nullopt},
                           {"LC_MESSAGES", std::nullopt}},
                          {LEAPWAY_BINARY, "--window", "1280x720", "--seed", "3", "--autoplay", "--data-dir",
                           data.path.string(), "--screenshot", (fs::path(dir) / s.file).string(), "--at", s.at});

@@ -185,19 +185,21 @@ std::vector<std::string> LevelChecker::CheckFile(const std::string& path) {
     std::vector<std::string> errors;
     std::vector<Object*> roots;
     {
-        // Anything the components log while they are built is a fault of the file as well.
+        // Anything the components log while they are built is a fault of the file as well; what the
+        // checks themselves provoke later (a missing route looked up) is already reported.
         engine::LogCapture log;
         roots = LoadLevel(path, errors, checker.file);
         for (const auto& line : log.Lines())
             if (line.level != engine::LogLevel::Info) checker.Fault(line.text);
+        log.Clear();
+        if (!errors.empty()) {
+            // The loader's messages already name the file, the object and the field.
+            for (auto& e : errors) checker.faults.push_back(e);
+        } else {
+            checker.Check(roots);
+        }
+        engine::Engine::Reset();
     }
-    if (!errors.empty()) {
-        // The loader's messages already name the file, the object and the field.
-        for (auto& e : errors) checker.faults.push_back(e);
-    } else {
-        checker.Check(roots);
-    }
-    engine::Engine::Reset();
     return checker.faults;
 }
 
@@ -489,6 +491,21 @@ void LevelChecker::CheckCourse(Object* root) {
         if (in) Fault(s, "the start is inside the solid '" + NameOf(in->object) + "'");
         else if (d < 0 || d > kCentreHeight + 1.5f)
             Fault(s, "the start does not stand on the ground (nothing solid within 2.5 below it)");
+    }
+    // Coins laid where a racer cannot reach them.
+    for (CoinPath* path : root->GetComponentsInChildren<CoinPath>(true)) {
+        engine::Spline* spline = path->gameObject()->GetComponent<engine::Spline>();
+        if (!spline || !(path->coinDisance > 0) || spline->points.size() < 2) continue;
+        double f = 0;
+        for (int n = 0; n < 10000 && f < 1 - 1e-9; ++n, f = spline->Travel(f, path->coinDisance)) {
+            const Vector3 p = spline->PointAt(f);
+            const SolidBox* in = nullptr;
+            below(p, &in);
+            if (in) {
+                Fault(path->gameObject(), "a coin at " + Point(p) + " lies inside the solid '" + NameOf(in->object) + "'");
+                break;
+            }
+        }
     }
     NavMeshManager* nav = level->navMesh.Get();
     engine::NavMeshAgent* agent = nav ? nav->agent.Get() : nullptr;

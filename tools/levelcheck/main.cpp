@@ -1,6 +1,6 @@
 // levelcheck PATH...: checks level files (a directory stands for the .json files in it, sorted) and
-// prints one line per fault. Exit code 0 when every file is sound, 1 when any has a fault, 2 when
-// there is nothing to check.
+// prints one line per fault. Exit code 0 when every file is sound, 1 when any has a fault or a path
+// does not exist, 2 when no path is given.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     }
     if (files.empty()) {
         if (argc < 2) std::cerr << "usage: levelcheck PATH...  (level files or folders of them)\n";
-        return 2;
+        return missing ? 1 : 2;
     }
     int faults = 0;
     for (const auto& f : files) {

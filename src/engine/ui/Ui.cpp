@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
+#include "engine/render/CanvasMapping.h"
 
 namespace engine::ui {
 
@@ -202,8 +203,9 @@ void UiSystem::LayoutAll() {
 }
 
 Vector2 UiSystem::ScreenToCanvas(Vector2 px, int w, int h) {
-    float scale = h > 0 ? static_cast<float>(h) / kReferenceHeight : 1.0f;
-    return {(px.x - w * 0.5f) / scale, (px.y - h * 0.5f) / scale};
+    // The same mapping the renderer draws with: height-matched, fit to width below 16:9.
+    Vector2 c = render::CanvasMapping::ForWindow(w, h).ToCanvas(px);
+    return {c.x - kReferenceWidth * 0.5f, c.y - kReferenceHeight * 0.5f};
 }
 
 std::vector<Object*> UiSystem::DrawOrder() {

@@ -1,5 +1,7 @@
 #include "game/props/CoinManager.h"
 
+#include "engine/render/SceneComponents.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -23,7 +25,9 @@ std::string TypeText(CoinType t) { return std::to_string(static_cast<int>(t)); }
 
 // Starts the collect effect. Effects are drawn by the renderer from the active object; there is no
 // particle simulation to restart here.
-void PlayEffect(engine::Object& effect) { (void)effect; }
+void PlayEffect(engine::Object& effect) {
+    if (auto* ps = effect.GetComponent<engine::ParticleSystem>()) ps->Play();
+}
 }  // namespace
 
 void CoinManager::Awake() { instance = this; }

@@ -1,5 +1,7 @@
 #include "game/racers/CharacterBase.h"
 
+#include "engine/render/SceneComponents.h"
+
 #include "engine/core/ComponentRegistry.h"
 
 REGISTER_COMPONENT(CharacterBase);
@@ -13,6 +15,7 @@ void CharacterBase::Awake() {
 void CharacterBase::SetActiveCharacter(const std::string& material) {
     gameObject()->SetActive(true);
     skinMaterial = material;
+    if (auto* figure = GetComponent<engine::FigureRenderer>()) figure->SetMaterial(material);
 }
 
 void CharacterBase::SetDisableCharacter() { gameObject()->SetActive(false); }

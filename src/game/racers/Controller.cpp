@@ -513,12 +513,15 @@ void Controller::SetupCharacter() {
 void Controller::SetActivePlayer() {
     isPlayerActive = true;
     if (CharacterBase* m = activeCharacter.Get()) m->gameObject()->SetActive(true);
+    // The name label is not part of the model here; it follows the racer taking part.
+    if (engine::ui::WorldText* t = nameField.Get()) t->gameObject()->SetActive(true);
 }
 
 void Controller::DeActivePlayer() {
     isGamePlaying = false;
     isPlayerActive = false;
     if (CharacterBase* m = activeCharacter.Get()) m->SetDisableCharacter();
+    if (engine::ui::WorldText* t = nameField.Get()) t->gameObject()->SetActive(false);
 }
 
 void Controller::SetPlayer(const std::string& name) {

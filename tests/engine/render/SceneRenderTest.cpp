@@ -78,6 +78,9 @@ protected:
                 o->SetActive(true);
             }
         ASSERT_NE(player, nullptr);
+        // Named as the search names the racers.
+        for (Object* c : player->Children())
+            if (auto* label = c->GetComponent<ui::WorldText>()) label->SetText("Player1");
     }
 
     Object* ground = nullptr;

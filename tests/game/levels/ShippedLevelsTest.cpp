@@ -29,7 +29,8 @@
 namespace {
 
 constexpr int kLaps = 3;
-constexpr float kSecondsPerLap = 45;
+constexpr float kSecondsPerLap = 45;  // the bound on every lap
+constexpr float kShortestLap = 15;    // a shorter lap skipped part of the course
 constexpr int kRacers = 4;
 
 struct RacerRun {
@@ -44,7 +45,6 @@ struct RacerRun {
 struct RaceRun {
     std::vector<RacerRun> racers;
     bool loaded = false;
-    float clock = 0;
     bool AllFinished() const {
         for (const auto& r : racers)
             if (static_cast<int>(r.lapTimes.size()) < kLaps) return false;
@@ -159,14 +159,8 @@ RaceRun RaceLevel(const std::string& levelPath, float hardness, uint32_t seed) {
             ++r.framesRacing;
             // The agent is placed the way the standings place it; it is only read here.
             if (agent && agent->Warp({p.x, p.y, 1})) ++r.framesOnRoute;
-            if (const char* tr = std::getenv("LEAPWAY_TRACE"))  // SCRATCH
-                if (std::atoi(tr) == i && f % 6 == 0 && r.lapTimes.empty())
-                    std::printf("t %.2f x %.2f y %.2f vx %.2f vy %.2f %s dir %.0f mult %.2f\n", f / 60.0, p.x, p.y,
-                                racers[i]->GetRigidbody()->velocity().x, racers[i]->GetRigidbody()->velocity().y,
-                                r.lastState.c_str(), racers[i]->GetMoveDirection().x, racers[i]->GetSpeedMultiplier());
         }
     }
-    run.clock = engine::Time::time - start;
     Controller::LapFinishedEvent.Clear();
     return run;
 }
@@ -184,6 +178,7 @@ std::vector<std::string> ShippedLevels() {
 class ShippedLevelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::Resources::SetRoot(std::filesystem::path(LEAPWAY_SOURCE_DIR) / "assets");
         engine::Prefs::DeleteAll();
         FirebaseController::ResetToDefaults();
         engine::Prefab::ClearCache();
@@ -198,21 +193,24 @@ protected:
 
 TEST_F(ShippedLevelsTest, EveryComputerRacerFinishesEveryLapAtBothEndsOfTheDifficulty) {
     const auto levels = ShippedLevels();
-    ASSERT_GE(levels.size(), 1u);
+    ASSERT_GE(levels.size(), 6u);
     // Under the sanitizers one level is raced at both levels; the full pass runs in the normal build.
+    // LEAPWAY_LEVEL_TIMES=1 prints every racer's lap times (for tuning the maps).
     const bool sanitized = std::getenv("LEAPWAY_SANITIZED") != nullptr;
     const bool verbose = std::getenv("LEAPWAY_LEVEL_TIMES") != nullptr;
-    const char* only = std::getenv("LEAPWAY_ONLY");  // SCRATCH
-    const char* onlyH = std::getenv("LEAPWAY_ONLY_H");  // SCRATCH
     for (size_t li = 0; li < levels.size(); ++li) {
         if (sanitized && li > 0) break;
-        if (only && levels[li].find(only) == std::string::npos) continue;
         for (float hardness : {1.0f, 100.0f}) {
-            if (onlyH && std::atof(onlyH) != hardness) continue;
             RaceRun run = RaceLevel(levels[li], hardness, 11 + static_cast<uint32_t>(li));
             ASSERT_TRUE(run.loaded) << levels[li];
             EXPECT_TRUE(run.AllFinished()) << levels[li] << " at AI level " << hardness << ":\n" << run.Report();
             for (const auto& r : run.racers) {
+                float previous = 0;
+                for (float t : r.lapTimes) {
+                    EXPECT_GE(t - previous, kShortestLap) << levels[li] << ": " << r.name << "\n" << run.Report();
+                    EXPECT_LE(t - previous, kSecondsPerLap) << levels[li] << ": " << r.name << "\n" << run.Report();
+                    previous = t;
+                }
                 // Standings need the racers on the route most of the time (jump apexes may leave it).
                 EXPECT_GE(r.framesOnRoute * 100, r.framesRacing * 85)
                     << levels[li] << " at AI level " << hardness << ": " << r.name << " off the route\n"

@@ -1,0 +1,93 @@
+// The level checker run as the program CI runs: one small fixture per fault must give that fault's
+// line and a failing exit code; the sound fixtures and every shipped level must pass.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+    return std::string(LEAPWAY_SOURCE_DIR) + "/tests/fixtures/levelcheck/" + name + ".json";
+}
+
+testsupport::ProcessResult Check(const std::vector<std::string>& paths) {
+    std::vector<std::string> args{LEAPWAY_LEVELCHECK};
+    args.insert(args.end(), paths.begin(), paths.end());
+    return testsupport::Run(args);
+}
+
+struct FaultCase {
+    const char* fixture;
+    const char* line;  // the fault line after "FILE: "
+};
+
+const FaultCase kFaults[] = {
+    // The loader's own refusals.
+    {"unknown-type", "object 'ground'.components[1]: unknown component type 'Nope'"},
+    {"dangling-ref", "object 'level' Level.finishPosition: dangling reference to object 'nowhere'"},
+    {"wrong-type", "object 'coinsN' CoinPath.coinDisance: expected a number"},
+    // The level's frame.
+    {"no-level", "object 'Level': the root object has no Level"},
+    {"two-roots", "a level file must have exactly one root object (it has 2)"},
+    {"no-start", "object 'Level': Level.startPosition is not set"},
+    {"start-in-air", "object 'start': the start does not stand on the ground"},
+    {"no-direction", "object 'Level': Level.startDirection must be (1, 0, 0) or (-1, 0, 0)"},
+    {"no-route", "object 'agent': no route for the standings"},
+    {"route-point-missed", "object 'RoutePoint': the route passes 7.0 from this route point"},
+    {"no-finish", "object 'Level': no finish line (LevelFinish)"},
+    {"no-teleport-finish", "object 'Level': no teleport finish"},
+    {"thin-finish", "object 'finish': the finish line is 0.4 thick along the course"},
+    // Gold.
+    {"no-bonus-gold", "object 'Level': Level.bonusGoldPath is not set"},
+    {"empty-gold", "object 'goldN': the normalGoldPath holds no CoinPath"},
+    {"zero-spacing", "object 'goldN/coinsN': CoinPath.coinDisance must be above 0"},
+    {"coin-in-solid", "object 'goldN/coinsN': a coin at (5.0, -0.5) lies inside the solid 'ground'"},
+    // Props and layers.
+    {"zero-factor", "object 'flip': FlipPlatform.speedMultiplier must be above 0"},
+    {"force-no-pad", "object 'forceArea': a force area without a pad"},
+    {"trigger-on-ground", "object 'speed': a trigger on ground layer 8"},
+    {"marker-layer", "object 'marker': a TriggerInfo on layer 10: AI markers belong on layer 11"},
+    {"rides-overlap", "object 'ladder': this LadderPlatform trigger overlaps the Zipline 'zip'"},
+    // The course itself.
+    {"bottomless-gap", "object 'Level': nothing solid within 25.0 below the route from (12.5, 1.0) to (15.5, 1.0)"},
+    {"gap-no-marker", "object 'Level': the gap at x 12.0 to 16.0 (y 1.0) has no AI marker before it"},
+    {"pit-no-way-out", "object 'Level': the pit under gap at x 12.0 to 16.0 (y 1.0) has no AI marker in it"},
+    {"climb-no-marker", "object 'Level': the climb at x 14.0 (y 1.0 to 7.5) has no AI marker or launcher at it"},
+    {"route-through-solid", "object 'wall': the route runs through this solid at (18.0, 1.0)"},
+};
+
+}  // namespace
+
+TEST(Levelcheck, EachFaultFixtureGivesItsLineAndFails) {
+    for (const FaultCase& c : kFaults) {
+        const std::string file = Fixture(c.fixture);
+        auto r = Check({file});
+        EXPECT_EQ(r.exitCode, 1) << c.fixture << ":\n" << r.output;
+        EXPECT_NE(r.output.find(file + ": " + c.line), std::string::npos)
+            << c.fixture << ": expected\n  " << c.line << "\ngot:\n" << r.output;
+    }
+}
+
+TEST(Levelcheck, SoundLevelsPass) {
+    for (const char* name : {"ok", "ok-gap"}) {
+        auto r = Check({Fixture(name)});
+        EXPECT_EQ(r.exitCode, 0) << name << ":\n" << r.output;
+        EXPECT_NE(r.output.find("1 level checked, 0 faults"), std::string::npos) << r.output;
+    }
+    // A folder stands for its level files; the shipped maps must all be sound.
+    auto r = Check({std::string(LEAPWAY_SOURCE_DIR) + "/assets/levels"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find(": object '"), std::string::npos) << r.output;
+}
+
+TEST(Levelcheck, ReportsEveryFileAndFailsOnAnyFault) {
+    auto r = Check({Fixture("ok"), Fixture("no-finish"), Fixture("zero-spacing")});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("3 levels checked, 2 faults"), std::string::npos) << r.output;
+    auto missing = Check({Fixture("no-such-level")});
+    EXPECT_EQ(missing.exitCode, 1) << missing.output;
+    EXPECT_NE(missing.output.find("no such file or folder"), std::string::npos) << missing.output;
+    EXPECT_EQ(Check({}).exitCode, 2);
+}
