@@ -4,8 +4,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
-#include <map>
 #include <set>
 #include <sstream>
 
@@ -405,13 +405,13 @@ void LevelChecker::CheckLayers(Object* root) {
                           o->GetComponent<DirectionCheck>();
         if (prop && marker) Fault(o, "a prop on the AI marker layer: computer racers would jump at it");
         if (prop && HasSolid(o)) Fault(o, "this prop acts on trigger contact: its collider must be a trigger");
-        for (const char* kind : {"SlidePlatform", "FlipPlatform", "Ramp"}) {
-            bool has = (std::string(kind) == "SlidePlatform" && o->GetComponent<SlidePlatform>()) ||
-                       (std::string(kind) == "FlipPlatform" && o->GetComponent<FlipPlatform>()) ||
-                       (std::string(kind) == "Ramp" && o->GetComponent<Ramp>());
-            if (has && !(HasSolid(o) && OnGroundLayer(o)))
-                Fault(o, std::string("a ") + kind + " must be a solid collider on ground layer 8 or 12");
-        }
+        // The probes find these under or ahead of a racer, so they must be solid ground.
+        const char* ground = o->GetComponent<SlidePlatform>()  ? "SlidePlatform"
+                             : o->GetComponent<FlipPlatform>() ? "FlipPlatform"
+                             : o->GetComponent<Ramp>()         ? "Ramp"
+                                                               : nullptr;
+        if (ground && !(HasSolid(o) && OnGroundLayer(o)))
+            Fault(o, std::string("a ") + ground + " must be a solid collider on ground layer 8 or 12");
     }
     // A force area works through its trigger; the pad under it keeps the force while the racer runs.
     for (ForceArea* f : root->GetComponentsInChildren<ForceArea>(true)) {
