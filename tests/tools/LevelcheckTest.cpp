@@ -50,10 +50,11 @@ const FaultCase kFaults[] = {
     {"trigger-on-ground", "object 'speed': a trigger on ground layer 8"},
     {"marker-layer", "object 'marker': a TriggerInfo on layer 10: AI markers belong on layer 11"},
     {"rides-overlap", "object 'ladder': this LadderPlatform trigger overlaps the Zipline 'zip'"},
+    {"ramp-backwards", "object 'ramp': this ramp rises against the route: touching it turns a racer back"},
     // The course itself.
     {"bottomless-gap", "object 'Level': nothing solid within 25.0 below the route from (12.5, 1.0) to (15.5, 1.0)"},
     {"gap-no-marker", "object 'Level': the gap at x 12.0 to 16.0 (y 1.0) has no AI marker before it"},
-    {"pit-no-way-out", "object 'Level': the pit under gap at x 12.0 to 16.0 (y 1.0) has no AI marker in it"},
+    {"pit-no-way-out", "object 'Level': the pit under the gap at x 12.0 to 16.0 (y 1.0) has no AI marker in it"},
     {"climb-no-marker", "object 'Level': the climb at x 14.0 (y 1.0 to 7.5) has no AI marker or launcher at it"},
     {"route-through-solid", "object 'wall': the route runs through this solid at (18.0, 1.0)"},
 };

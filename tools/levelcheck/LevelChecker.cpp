@@ -126,6 +126,18 @@ SolidBox MakeBox(const engine::Collider* c) {
 
 bool Overlaps(const engine::Bounds& a, const engine::Bounds& b) { return a.Intersects(b); }
 
+// The object and everything under it, in scene order; only what is active when asked.
+std::vector<Object*> Tree(Object* root, bool activeOnly) {
+    std::vector<Object*> out;
+    std::function<void(Object*)> walk = [&](Object* o) {
+        if (activeOnly && !o->activeInHierarchy()) return;
+        out.push_back(o);
+        for (Object* c : o->Children()) walk(c);
+    };
+    walk(root);
+    return out;
+}
+
 std::vector<engine::Collider*> CollidersOf(const Object* o) { return o->GetComponents<engine::Collider>(); }
 
 bool HasTrigger(const Object* o) {
@@ -272,8 +284,8 @@ void LevelChecker::CheckLevelRoot(Object* root) {
             Fault(f, "the standings target is " + Num(proj.offset) + " from the route (more than " + Num(r) + ")");
     }
     // Blocks mark the places the route must pass (the foot and the top of a climb, a drop).
-    for (Object* o : engine::Engine::AllObjects()) {
-        if (o->name != "RoutePoint" || !o->activeInHierarchy()) continue;
+    for (Object* o : Tree(root, true)) {
+        if (o->name != "RoutePoint") continue;
         auto proj = route->Project(o->transform().position());
         if (!proj.valid || proj.offset > r)
             Fault(o, "the route passes " + Num(proj.offset) + " from this route point (more than " + Num(r) + ")");
@@ -378,19 +390,13 @@ void LevelChecker::CheckFactors(Object* root) {
 }
 
 void LevelChecker::CheckLayers(Object* root) {
-    std::vector<Object*> all;
-    std::function<void(Object*)> walk = [&](Object* o) {
-        all.push_back(o);
-        for (Object* c : o->Children()) walk(c);
-    };
-    walk(root);
-    for (Object* o : all) {
+    for (Object* o : Tree(root, false)) {
         const bool marker = o->layer == Controller::kAIMarkerLayer;
         for (auto* c : CollidersOf(o)) {
             if (c->isTrigger && OnGroundLayer(o))
                 Fault(o, "a trigger on ground layer " + std::to_string(o->layer) +
                              ": the racers' ground and wall probes see triggers, so racers would stand on it");
-            if (!c->isTrigger && !OnGroundLayer(o))
+            if (!c->isTrigger && !OnGroundLayer(o) && !marker)
                 Fault(o, "a solid collider on layer " + std::to_string(o->layer) +
                              ": solids go on ground layer 8 or 12, where the probes see them");
             if (!c->isTrigger && marker) Fault(o, "an AI marker must be a trigger");
@@ -429,14 +435,14 @@ void LevelChecker::CheckLayers(Object* root) {
     }
 }
 
-void LevelChecker::CheckRides(Object*) {
+void LevelChecker::CheckRides(Object* root) {
     struct Ride {
         Object* o;
         std::string kind;
     };
     std::vector<Ride> rides;
-    for (Object* o : engine::Engine::AllObjects()) {
-        if (!o->activeInHierarchy() || !HasTrigger(o)) continue;
+    for (Object* o : Tree(root, true)) {
+        if (!HasTrigger(o)) continue;
         std::string kind = o->GetComponent<Zipline>()          ? "Zipline"
                            : o->GetComponent<LadderPlatform>() ? "LadderPlatform"
                            : o->GetComponent<Swing>()          ? "Swing"
@@ -463,8 +469,7 @@ void LevelChecker::CheckCourse(Object* root) {
     Level* level = root->GetComponent<Level>();
     std::vector<SolidBox> solids;
     std::vector<const engine::Collider*> markers, launchers;
-    for (Object* o : engine::Engine::AllObjects()) {
-        if (!o->activeInHierarchy()) continue;
+    for (Object* o : Tree(root, true)) {
         for (auto* c : CollidersOf(o)) {
             if (!c->enabled()) continue;
             if (!c->isTrigger && OnGroundLayer(o)) solids.push_back(MakeBox(c));
@@ -606,8 +611,19 @@ void LevelChecker::CheckCourse(Object* root) {
             for (auto* c : *list)
                 if (Overlaps(c->bounds(), pit)) way = true;
         if (!way)
-            Fault(level->gameObject(), "the pit under " + span.substr(4) +
+            Fault(level->gameObject(), "the pit under " + span +
                                            " has no AI marker in it: a racer that falls in never gets out");
+    }
+
+    // A ramp sets the run direction toward its rise: one rising against the route sends racers back.
+    for (Object* o : Tree(root, true)) {
+        Ramp* ramp = o->GetComponent<Ramp>();
+        if (!ramp) continue;
+        const auto proj = route->Project(o->transform().position());
+        if (!proj.valid || proj.segment + 1 >= static_cast<int>(pts.size())) continue;
+        const float dx = pts[proj.segment + 1].x - pts[proj.segment].x;
+        if (std::fabs(dx) > 1e-3f && (dx > 0) != (ramp->GetRampDirection().x > 0))
+            Fault(o, "this ramp rises against the route: touching it turns a racer back");
     }
 
     // Climbs: a steep rise of the route needs a marker or a launcher at its foot or on it.
