@@ -245,8 +245,7 @@ TEST_F(RacerTest, RootMotionSectionCarriesTheRacerAndHandsItBack) {
     engine::LogCapture log;
     StartRace();
     Controller* c = Racer();
-    if (!AnimatorRunsOncePerFrame(c))
-        GTEST_SKIP() << "the animator is evaluated more than once a frame after an engine reset";
+    ASSERT_TRUE(AnimatorRunsOncePerFrame(c)) << "the animator must run once a frame, also after an engine reset";
     GameManager::LevelCreatedEvent.Invoke(TheLevel());
     GameManager::GameStartedEvent.Invoke(TheLevel());
     RootMotionManager* rm = c->activeCharacter->GetComponent<RootMotionManager>();
