@@ -1,5 +1,9 @@
 #include "game/flow/GameManager.h"
 
+#include <cstdlib>
+
+#include "engine/core/Application.h"
+
 #include <charconv>
 
 #include "engine/core/Log.h"
@@ -268,11 +272,14 @@ void GameManager::SetLastCompletedMapID(int mapIndex) { engine::Prefs::SetInt(kL
 void GameManager::ChangeScene(int sceneIndex) { engine::Engine::LoadScene(sceneIndex); }
 
 void GameManager::GoToPP() {
-    // Opening the browser arrives with the platform's URL support; until then the request is logged.
+    // The address is configuration: empty unless the build or the environment sets one.
     if (privacyPolicyUrl.empty())
+        if (const char* env = std::getenv("LEAPWAY_PRIVACY_URL")) privacyPolicyUrl = env;
+    if (privacyPolicyUrl.empty()) {
         engine::Log::Info("privacy policy: no address configured");
-    else
-        engine::Log::Info("privacy policy: " + privacyPolicyUrl);
+        return;
+    }
+    engine::Application::OpenURL(privacyPolicyUrl);
 }
 
 // ================================================================ race start
