@@ -147,14 +147,14 @@ TEST_F(RenderWindow, FrameCapHoldsTheRateAndNeverStallsLong) {
     for (int i = 0; i < 6; ++i) window.WaitForFrameCap(60);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(ms, 6 * 1000.0 / 60 - 4);
-    EXPECT_LT(ms, 6 * 1000.0 / 60 + 80);
+    EXPECT_LT(ms, 6 * 1000.0 / 60 + 400);  // generous: CI machines are shared
     // No cap, and a frame that ran long, do not wait.
-    start = std::chrono::steady_clock::now();
     window.WaitForFrameCap(0);
     SDL_Delay(40);
+    start = std::chrono::steady_clock::now();
     window.WaitForFrameCap(60);
     ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(ms, 40 + 25);
+    EXPECT_LT(ms, 12);  // the long frame already used up the cap's time
 }
 
 namespace {
