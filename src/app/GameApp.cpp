@@ -11,8 +11,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
-#include "engine/core/Tween.h"
-#include "engine/ui/Ui.h"
 
 std::string GameApp::AssetsDir() {
     if (const char* env = std::getenv("LEAPWAY_ASSETS"); env && *env) return env;
@@ -28,8 +26,6 @@ bool GameApp::Init() {
     engine::Random::Seed(cmd.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
     engine::Screen::width = cmd.windowWidth;
     engine::Screen::height = cmd.windowHeight;
-    engine::ui::UiSystem::EnsureInstalled();
-    engine::Tween::EnsureInstalled();
     engine::Engine::SetScenes({"scenes/main.json"});
     if (!engine::Engine::LoadSceneNow(0)) {
         std::cerr << "leapway: scene 0 (assets/scenes/main.json) could not be loaded; see the messages above\n";

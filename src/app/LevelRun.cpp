@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -14,53 +11,22 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereCollider.h"
-#include <typeinfo>
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/racers/Controller.h"
 
 namespace {
 
-// Level files name the engine's physics components; referencing them keeps their registrations in
-// the program even where the engine library is linked without --whole-archive.
-const std::type_info* volatile kLinkedComponents[] = {
-    &typeid(engine::BoxCollider), &typeid(engine::SphereCollider), &typeid(engine::CapsuleCollider),
-    &typeid(engine::Rigidbody)};
-
 // A file under assets/ loads by its asset path; any other file (a test fixture) is read from disk.
 std::vector<engine::Object*> LoadLevelFile(const std::string& path, std::vector<std::string>& errors) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path p = fs::absolute(path, ec);
-    fs::path assets = fs::absolute(engine::Resources::Root(), ec);
-    auto rel = p.lexically_relative(assets);
-    if (!rel.empty() && rel.native().rfind("..", 0) != 0 && fs::exists(p))
-        return engine::Scene::LoadFile(rel.generic_string(), nullptr, errors);
-    std::ifstream in(path);
-    if (!in) {
-        errors.push_back(path + ": file not found");
-        return {};
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    engine::Json doc = engine::Json::parse(ss.str(), nullptr, false);
-    if (doc.is_discarded()) {
-        errors.push_back(path + ": not valid JSON");
-        return {};
-    }
-    engine::Json objects = doc.is_array() ? doc : (doc.is_object() && doc.contains("objects") ? doc["objects"] : engine::Json());
-    return engine::Scene::LoadJson(objects, path, nullptr, errors);
+    if (auto asset = engine::Resources::AssetPathOf(path)) return engine::Scene::LoadFile(*asset, nullptr, errors);
+    return engine::Scene::LoadDiskFile(path, nullptr, errors);
 }
 
 }  // namespace
 
 int RunLevelTrace(const CommandLine& cmd) {
-    for (const std::type_info* t : kLinkedComponents)
-        if (!t) return 1;
     engine::Log::SetVerbose(cmd.verbose);
     if (cmd.seed) engine::Random::Seed(*cmd.seed);
     std::vector<std::string> errors;

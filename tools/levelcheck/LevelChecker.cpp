@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <set>
-#include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -160,30 +157,13 @@ bool IsLauncher(const Object* o) {
 
 // Loads a file that lies under the assets folder by its asset path, any other file from disk.
 std::vector<Object*> LoadLevel(const std::string& path, std::vector<std::string>& errors, std::string& shown) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path abs = fs::absolute(path, ec);
-    const fs::path assets = fs::absolute(engine::Resources::Root(), ec);
-    const fs::path rel = abs.lexically_normal().lexically_relative(assets.lexically_normal());
     shown = path;
-    if (!rel.empty() && rel.native().rfind("..", 0) != 0 && fs::is_regular_file(abs, ec)) {
+    if (auto asset = engine::Resources::AssetPathOf(path)) {
         // The loader's own checks first, without building anything.
-        if (!engine::Scene::Validate(rel.generic_string(), errors)) return {};
-        return engine::Scene::LoadFile(rel.generic_string(), nullptr, errors);
+        if (!engine::Scene::Validate(*asset, errors)) return {};
+        return engine::Scene::LoadFile(*asset, nullptr, errors);
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(path + ": file not found");
-        return {};
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    engine::Json doc = engine::Json::parse(ss.str(), nullptr, false);
-    if (doc.is_discarded()) {
-        errors.push_back(path + ": not valid JSON");
-        return {};
-    }
-    return engine::Scene::LoadJson(doc, path, nullptr, errors);
+    return engine::Scene::LoadDiskFile(path, nullptr, errors);
 }
 
 }  // namespace

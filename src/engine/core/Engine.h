@@ -36,6 +36,17 @@ public:
             for (T* c : r->GetComponentsInChildren<T>(includeInactive)) out.push_back(c);
         return out;
     }
+    // Every component of a kind in the loaded scene, inactive ones included, root by root; objects
+    // kept across loads are not part of the scene.
+    template <class T>
+    static std::vector<T*> FindObjectsInScene() {
+        std::vector<T*> out;
+        for (Object* r : RootObjects()) {
+            if (r->dontDestroyOnLoad) continue;
+            for (T* c : r->GetComponentsInChildren<T>(true)) out.push_back(c);
+        }
+        return out;
+    }
     template <class T>
     static T* FindObjectOfType(bool includeInactive = false) {
         for (Object* r : RootObjects())

@@ -35,6 +35,15 @@ std::optional<std::string> Resources::ReadText(const std::string& relative) {
     return ss.str();
 }
 
+std::optional<std::string> Resources::AssetPathOf(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path abs = fs::absolute(file, ec).lexically_normal();
+    const fs::path rel = abs.lexically_relative(fs::absolute(root(), ec).lexically_normal());
+    if (rel.empty() || rel.native().rfind("..", 0) == 0 || !fs::is_regular_file(abs, ec)) return std::nullopt;
+    return rel.generic_string();
+}
+
 std::optional<std::string> Resources::LoadTextResource(const std::string& name) {
     for (const char* ext : {".xml", ".txt", ".json", ""}) {
         auto t = ReadText("text/" + name + ext);

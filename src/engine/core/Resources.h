@@ -14,6 +14,8 @@ public:
     static std::optional<std::filesystem::path> Resolve(const std::string& relative);
     // Reads a whole text file; nullopt if missing or unreadable.
     static std::optional<std::string> ReadText(const std::string& relative);
+    // The asset path ("levels/map01.json") of a file on disk that lies under the root; nullopt otherwise.
+    static std::optional<std::string> AssetPathOf(const std::filesystem::path& file);
     // Text resource by name (e.g. "LangTexts" → text/LangTexts.xml or text/LangTexts.txt).
     static std::optional<std::string> LoadTextResource(const std::string& name);
 };

@@ -1,6 +1,8 @@
 #include "engine/core/Scene.h"
 
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineState.h"
@@ -374,6 +376,23 @@ std::vector<Object*> Scene::LoadFile(const std::string& path, Object* parent, st
         return {};
     }
     return LoadJson(pf->objects, path, parent, errors);
+}
+
+std::vector<Object*> Scene::LoadDiskFile(const std::filesystem::path& file, Object* parent,
+                                         std::vector<std::string>& errors) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        errors.push_back(file.string() + ": file not found");
+        return {};
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    Json doc = Json::parse(ss.str(), nullptr, false);
+    if (doc.is_discarded()) {
+        errors.push_back(file.string() + ": not valid JSON");
+        return {};
+    }
+    return LoadJson(doc, file.string(), parent, errors);
 }
 
 bool Scene::Validate(const std::string& path, std::vector<std::string>& errors) {

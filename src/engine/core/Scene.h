@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     // Builds objects from an in-memory description (tests, tools).
     static std::vector<Object*> LoadJson(const Json& doc, const std::string& context, Object* parent,
                                          std::vector<std::string>& errors);
+    // Builds the objects of a file anywhere on disk (test fixtures, tools), with the same checks.
+    static std::vector<Object*> LoadDiskFile(const std::filesystem::path& file, Object* parent,
+                                             std::vector<std::string>& errors);
     // Checks a file without keeping anything (levelcheck).
     static bool Validate(const std::string& path, std::vector<std::string>& errors);
 };

@@ -1,11 +1,11 @@
 #include "game/flow/BasicCoroutineHandler.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
-#include "game/flow/RemoveDuplicateObject.h"
 
 REGISTER_COMPONENT(BasicCoroutineHandler);
 
@@ -38,15 +38,10 @@ engine::Routine EachFrameWhile(std::function<bool(float)> test, std::function<vo
 
 void BasicCoroutineHandler::Awake() {
     if (Instance && Instance.Get() != this) {
-        isDuplicate = true;
-        RemoveDuplicateObject(*this);
+        engine::Engine::Destroy(gameObject());
         return;
     }
     Instance = this;
-}
-
-void BasicCoroutineHandler::OnDestroy() {
-    if (isDuplicate) FinishDuplicateRemoval(*this);
 }
 
 void BasicCoroutineHandler::WaitForEndOfFrame(std::function<void()> callback) {

@@ -15,7 +15,6 @@ public:
     static inline engine::Handle<BasicCoroutineHandler> Instance;
 
     void Awake() override;
-    void OnDestroy() override;
 
     // Once, after the current frame has been rendered.
     void WaitForEndOfFrame(std::function<void()> callback);
@@ -26,7 +25,4 @@ public:
     // Once per frame from the frame after the call: update(elapsed clamped to 0 .. duration) while
     // duration > elapsed, the last call receiving the duration itself; then the completion.
     void UpdateForSeconds(float duration, std::function<void(float)> update, std::function<void()> completion);
-
-private:
-    bool isDuplicate = false;
 };

@@ -6,6 +6,7 @@
 
 #include <charconv>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
@@ -19,7 +20,6 @@
 #include "game/flow/PlayerData.h"
 #include "game/flow/RankingManager.h"
 #include "game/flow/RecordManager.h"
-#include "game/flow/RemoveDuplicateObject.h"
 #include "game/flow/SanitizeNickname.h"
 #include "game/flow/SeasonProgress.h"
 #include "game/flow/ThemeManager.h"
@@ -70,7 +70,7 @@ std::vector<int> ParseIntList(const std::string& text, const std::string& what) 
 void GameManager::Awake() {
     if (Instance && Instance.Get() != this) {
         isDuplicate = true;
-        RemoveDuplicateObject(*this);
+        engine::Engine::Destroy(gameObject());
         return;
     }
     Instance = this;
@@ -95,10 +95,7 @@ void GameManager::Start() {
 void GameManager::Update() { RecordManager::Instance().Tick(); }
 
 void GameManager::OnDestroy() {
-    if (isDuplicate) {
-        FinishDuplicateRemoval(*this);
-        return;
-    }
+    if (isDuplicate) return;
     Controller::LapFinishedEvent.Unsubscribe(this);
 }
 

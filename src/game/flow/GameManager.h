@@ -183,7 +183,7 @@ public:
     // Every component of type T, inactive ones included, root by root.
     template <class T>
     static std::vector<T*> FindObjectsOfTypeAll() {
-        return engine::Engine::FindObjectsOfType<T>(true);
+        return engine::Engine::FindObjectsInScene<T>();
     }
 
     void ChangeScene(int sceneIndex);

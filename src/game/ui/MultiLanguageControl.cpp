@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Resources.h"
+#include "game/flow/GameManager.h"
 
 namespace GameUI {
 
@@ -272,22 +273,10 @@ void MultiLanguageControl::Refont(engine::ui::TextBase* t) {
     t->sharedMaterial = t->material;
 }
 
-namespace {
-// Every component of a kind in the loaded scene, inactive ones included, kept objects skipped.
-template <class T>
-std::vector<T*> AllInScene() {
-    std::vector<T*> out;
-    for (engine::Object* r : engine::Engine::RootObjects()) {
-        if (r->dontDestroyOnLoad) continue;
-        for (T* c : r->GetComponentsInChildren<T>(true)) out.push_back(c);
-    }
-    return out;
-}
-}  // namespace
 
 void MultiLanguageControl::ChangeFontForAllTextsInScene() {
-    for (auto* t : AllInScene<engine::ui::Text>()) Refont(t);
-    for (auto* t : AllInScene<engine::ui::WorldText>()) Refont(t);
+    for (auto* t : GameManager::FindObjectsOfTypeAll<engine::ui::Text>()) Refont(t);
+    for (auto* t : GameManager::FindObjectsOfTypeAll<engine::ui::WorldText>()) Refont(t);
 }
 
 void MultiLanguageControl::ChangeFontsForSelectedTextsInScene(const std::vector<engine::ui::TextBase*>& selected) {
