@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/PoseKind.h"
 #include "engine/core/Math.h"
 #include "engine/core/Matrix4.h"
 
@@ -94,24 +95,8 @@ struct MeshDesc {
     Color tint{1, 1, 1, 1};  // multiplies the material colour
 };
 
-enum class PoseKind : uint8_t {
-    Idle,
-    Run,
-    Jump,
-    DoubleJump,
-    WallClimb,
-    WallSlide,
-    Slide,
-    Dance,
-    Cry,
-    Swing,
-    Rope,
-    Pole,
-    Ladder,
-    Zipline,
-    AirBoots,
-    Finish
-};
+// The animator's poses are the figure's poses: one list for both.
+using PoseKind = ::engine::PoseKind;
 inline constexpr int PoseKindCount = 16;
 
 struct FigurePose {

@@ -25,24 +25,6 @@ namespace {
 
 using render::FrameDesc;
 
-constexpr std::array<std::pair<std::string_view, render::PoseKind>, render::PoseKindCount> kRenderPoses{{
-    {"Idle", render::PoseKind::Idle},
-    {"Run", render::PoseKind::Run},
-    {"Jump", render::PoseKind::Jump},
-    {"DoubleJump", render::PoseKind::DoubleJump},
-    {"WallClimb", render::PoseKind::WallClimb},
-    {"WallSlide", render::PoseKind::WallSlide},
-    {"Slide", render::PoseKind::Slide},
-    {"Dance", render::PoseKind::Dance},
-    {"Cry", render::PoseKind::Cry},
-    {"Swing", render::PoseKind::Swing},
-    {"Rope", render::PoseKind::Rope},
-    {"Pole", render::PoseKind::Pole},
-    {"Ladder", render::PoseKind::Ladder},
-    {"Zipline", render::PoseKind::Zipline},
-    {"AirBoots", render::PoseKind::AirBoots},
-    {"Finish", render::PoseKind::Finish},
-}};
 
 // ---- smoothing of bodies between fixed steps
 
@@ -362,10 +344,8 @@ Matrix4 SceneRenderer::LocalToWorld(const Object* o) {
 }
 
 std::optional<render::PoseKind> SceneRenderer::MapPose(PoseKind kind) {
-    std::string_view name = PoseKindName(kind);
-    for (const auto& [n, k] : kRenderPoses)
-        if (n == name) return k;
-    return std::nullopt;
+    if (static_cast<int>(kind) < 0 || static_cast<int>(kind) >= render::PoseKindCount) return std::nullopt;
+    return kind;
 }
 
 std::string SceneRenderer::StripTags(const std::string& text) {
