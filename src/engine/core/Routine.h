@@ -108,22 +108,28 @@ struct RealSeconds {
     void await_suspend(RoutineCoro h) const noexcept;
     void await_resume() const noexcept {}
 };
+// g++ 12 destroys the temporaries of a co_await expression twice (when the wait ends and again when
+// the routine is dropped mid-wait). So every awaitable is trivially destructible, and a predicate
+// handed to Until as a temporary must own nothing: capture pointers, handles and plain values. A
+// predicate that owns something (a string, a shared_ptr) goes in a named variable first; Until then
+// copies it when the wait begins.
+template <class F>
+concept OwnsNothingOrNamed = std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<F>;
+
 // Resumes once pred() is true, first tested on the next frame.
-// The awaitable is trivially destructible on purpose: g++ 12 can destroy a co_await temporary twice
-// when the routine is destroyed mid-wait, so the predicate lives on the heap until the routine owns it.
+template <class F>
+    requires OwnsNothingOrNamed<F>
 struct Until {
-    std::function<bool()>* pred;
-    template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, Until>)
-    Until(F&& f) : pred(new std::function<bool()>(std::forward<F>(f))) {}
+    F pred;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(RoutineCoro h) noexcept {
-        detail::SetWait(h.promise(), WaitKind::Until, 0, std::move(*pred));
-        delete pred;
-        pred = nullptr;
-    }
+    void await_suspend(RoutineCoro h) { detail::SetWait(h.promise(), WaitKind::Until, 0, std::function<bool()>(pred)); }
     void await_resume() const noexcept {}
 };
+template <class F>
+Until(F&&) -> Until<std::conditional_t<std::is_lvalue_reference_v<F>, F, std::remove_cvref_t<F>>>;
+
+static_assert(std::is_trivially_destructible_v<NextFrame> && std::is_trivially_destructible_v<EndOfFrame> &&
+              std::is_trivially_destructible_v<Seconds> && std::is_trivially_destructible_v<RealSeconds>);
 
 // The scheduler behind StartRoutine; the engine drives it.
 class Routines {

@@ -622,12 +622,10 @@ engine::Routine GameManager::FinishSequenceRoutine(engine::Handle<Controller> ra
     if (Controller* r = racer.Get()) r->SetInteractionState(false);
     // Bounded: a racer that never lands (a ride or a pit after the line) must not stop the race ending.
     const float since = engine::Time::time;
-    // A named awaitable: g++ 12 destroys a temporary one twice when the routine is dropped mid-wait.
-    engine::Until settled{[racer, since] {
+    co_await engine::Until{[racer, since] {
         Controller* r = racer.Get();
         return !r || r->GetState() == PlayerState::OnGround || engine::Time::time - since >= kFinishSettleSeconds;
     }};
-    co_await settled;
     Controller* r = racer.Get();
     if (r && r->GetState() != PlayerState::OnGround)
         engine::Log::Warning("finish: the racer did not land within 5 s; the race ends all the same");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,48 @@ TEST_F(EngineTest, RoutineSemantics) {
     EXPECT_EQ(tests, 0);
     Frame();
     EXPECT_EQ(tests, 1);
+}
+
+// A temporary closure that owns something would be destroyed twice by the compiler: refused.
+template <class T>
+concept AwaitableAsTemporary = requires { Until{std::declval<T>()}; };
+
+TEST_F(EngineTest, UntilRefusesOwningTemporariesAndCopiesNamedPredicates) {
+    int n = 0;
+    auto plain = [&n] { return n > 0; };
+    auto owning = [s = std::string("owns a heap buffer, not a small string")] { return s.empty(); };
+    static_assert(AwaitableAsTemporary<decltype(plain)>);
+    static_assert(AwaitableAsTemporary<Handle<Object>>);
+    static_assert(!AwaitableAsTemporary<decltype(owning)>);
+    static_assert(!AwaitableAsTemporary<std::function<bool()>>);
+    static_assert(AwaitableAsTemporary<decltype(owning)&>);
+    static_assert(std::is_trivially_destructible_v<decltype(Until{owning})>);
+
+    // A named predicate that owns a string and a shared_ptr, waited on to the end and dropped mid-wait.
+    auto counter = std::make_shared<int>(0);
+    auto waiter = [](std::shared_ptr<int> count, bool* release) -> Routine {
+        auto pred = [count, text = std::string(64, 'x'), release] { return *release && text.size() == 64; };
+        co_await Until{pred};
+        ++*count;
+    };
+    for (bool dropMidWait : {false, true}) {
+        SCOPED_TRACE(dropMidWait ? "dropped mid-wait" : "completed");
+        auto* o = Engine::CreateObject("waiter");
+        bool release = false;
+        o->AddComponent<Recorder>()->StartRoutine(waiter(counter, &release));
+        EXPECT_GT(counter.use_count(), 1);
+        Frame();
+        if (dropMidWait) {
+            Engine::Destroy(o);
+        } else {
+            release = true;
+        }
+        Frame();
+        Frame();
+        EXPECT_EQ(counter.use_count(), 1);  // every copy destroyed exactly once
+        if (!dropMidWait) Engine::Destroy(o);
+    }
+    EXPECT_EQ(*counter, 1);
 }
 
 TEST_F(EngineTest, RoutinesStopWithTheirObject) {
