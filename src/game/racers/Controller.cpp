@@ -16,7 +16,7 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelFinish.h"
 #include "game/flow/PlayerData.h"
-#include "game/props/InteractionControl.h"
+#include "game/racers/rides/InteractionControl.h"
 #include "game/props/PlatformBase.h"
 #include "game/racers/AIPlayerNew.h"
 #include "game/racers/AiSkinManager.h"

@@ -2,12 +2,12 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
-#include "game/props/AirBootsControl.h"
-#include "game/props/LadderControl.h"
-#include "game/props/PoleControl.h"
-#include "game/props/RopeControl.h"
-#include "game/props/SwingControl.h"
-#include "game/props/ZiplineControl.h"
+#include "game/racers/rides/AirBootsControl.h"
+#include "game/racers/rides/LadderControl.h"
+#include "game/racers/rides/PoleControl.h"
+#include "game/racers/rides/RopeControl.h"
+#include "game/racers/rides/SwingControl.h"
+#include "game/racers/rides/ZiplineControl.h"
 #include "game/racers/Controller.h"
 
 REGISTER_COMPONENT(JumpManager);

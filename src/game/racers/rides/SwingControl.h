@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "game/props/InteractionControl.h"
+#include "game/racers/rides/InteractionControl.h"
 
 class Controller;
 class Swing;

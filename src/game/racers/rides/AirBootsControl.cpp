@@ -1,9 +1,9 @@
-#include "game/props/AirBootsControl.h"
+#include "game/racers/rides/AirBootsControl.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
 #include "game/props/AirBootsPlatform.h"
-#include "game/props/RideContract.h"
+#include "game/racers/rides/RideContract.h"
 #include "game/racers/Controller.h"
 
 REGISTER_COMPONENT(AirBootsControl);

@@ -1,9 +1,9 @@
-#include "game/props/LadderControl.h"
+#include "game/racers/rides/LadderControl.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
 #include "game/props/LadderPlatform.h"
-#include "game/props/RideContract.h"
+#include "game/racers/rides/RideContract.h"
 #include "game/racers/Controller.h"
 
 REGISTER_COMPONENT(LadderControl);

@@ -1,8 +1,8 @@
-#include "game/props/RopeControl.h"
+#include "game/racers/rides/RopeControl.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
-#include "game/props/RideContract.h"
+#include "game/racers/rides/RideContract.h"
 #include "game/props/Rope.h"
 #include "game/racers/Controller.h"
 

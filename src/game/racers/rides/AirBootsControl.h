@@ -2,7 +2,7 @@
 // Least form: the racer's side of the air boots — getting on and the jump off. The hover comes later.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "game/props/InteractionControl.h"
+#include "game/racers/rides/InteractionControl.h"
 
 class Controller;
 class AirBootsPlatform;

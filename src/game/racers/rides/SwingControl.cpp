@@ -1,8 +1,8 @@
-#include "game/props/SwingControl.h"
+#include "game/racers/rides/SwingControl.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
-#include "game/props/RideContract.h"
+#include "game/racers/rides/RideContract.h"
 #include "game/props/Swing.h"
 #include "game/racers/Controller.h"
 

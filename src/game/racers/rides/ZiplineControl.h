@@ -2,7 +2,7 @@
 // Least form: the racer's side of a zipline ride — the catch and the release by a tap; the motor
 // drives the racer along its move direction meanwhile. The rail comes later.
 #include "engine/core/Component.h"
-#include "game/props/InteractionControl.h"
+#include "game/racers/rides/InteractionControl.h"
 
 class Controller;
 class Zipline;

@@ -3,7 +3,7 @@
 // pole comes later.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "game/props/InteractionControl.h"
+#include "game/racers/rides/InteractionControl.h"
 
 class Controller;
 class PolePlatform;

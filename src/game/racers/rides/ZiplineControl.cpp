@@ -1,8 +1,8 @@
-#include "game/props/ZiplineControl.h"
+#include "game/racers/rides/ZiplineControl.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
-#include "game/props/RideContract.h"
+#include "game/racers/rides/RideContract.h"
 #include "game/props/Zipline.h"
 #include "game/racers/Controller.h"
 

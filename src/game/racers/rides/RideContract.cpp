@@ -1,4 +1,4 @@
-#include "game/props/RideContract.h"
+#include "game/racers/rides/RideContract.h"
 
 #include "engine/core/Object.h"
 #include "game/props/PlatformBase.h"

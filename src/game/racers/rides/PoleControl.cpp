@@ -1,9 +1,9 @@
-#include "game/props/PoleControl.h"
+#include "game/racers/rides/PoleControl.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
 #include "game/props/PolePlatform.h"
-#include "game/props/RideContract.h"
+#include "game/racers/rides/RideContract.h"
 #include "game/racers/Controller.h"
 
 REGISTER_COMPONENT(PoleControl);

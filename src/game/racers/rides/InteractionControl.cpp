@@ -1,0 +1,1 @@
+#include "game/racers/rides/InteractionControl.h"
