@@ -18,7 +18,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/core/Tween.h"
+#include "engine/ui/Tween.h"
 #include "game/flow/FirebaseController.h"
 #include "game/flow/GameManager.h"
 #include "game/racers/Controller.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/render/CanvasMapping.h"
+#include "engine/ui/CanvasMapping.h"
 #include "engine/render/FigureBuilder.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/GlProgram.h"

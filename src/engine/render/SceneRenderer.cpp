@@ -16,7 +16,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/CanvasMapping.h"
+#include "engine/ui/CanvasMapping.h"
 #include "engine/render/SceneComponents.h"
 #include "engine/ui/Ui.h"
 

@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
-#include "engine/render/CanvasMapping.h"
+#include "engine/ui/CanvasMapping.h"
 
 namespace engine::ui {
 

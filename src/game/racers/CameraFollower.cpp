@@ -5,7 +5,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
-#include "engine/core/Tween.h"
+#include "engine/ui/Tween.h"
 #include "game/flow/FirebaseController.h"
 #include "game/racers/Controller.h"
 

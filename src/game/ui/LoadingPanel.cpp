@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/core/Tween.h"
+#include "engine/ui/Tween.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/MultiLanguageControl.h"
 

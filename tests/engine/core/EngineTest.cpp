@@ -12,7 +12,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/core/Tween.h"
+#include "engine/ui/Tween.h"
 #include "engine/ui/Ui.h"
 
 using namespace engine;

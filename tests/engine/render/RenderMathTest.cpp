@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Matrix4.h"
-#include "engine/render/CanvasMapping.h"
+#include "engine/ui/CanvasMapping.h"
 #include "engine/render/FrameDesc.h"
 #include "engine/render/Geometry.h"
 

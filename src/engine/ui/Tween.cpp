@@ -1,4 +1,4 @@
-#include "engine/core/Tween.h"
+#include "engine/ui/Tween.h"
 
 #include <algorithm>
 
