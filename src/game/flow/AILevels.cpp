@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
-#include "engine/core/Prefs.h"
+#include "engine/services/Prefs.h"
 #include "game/flow/FirebaseController.h"
 
 namespace {

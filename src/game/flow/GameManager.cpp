@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "engine/core/Application.h"
+#include "engine/services/Application.h"
 
 #include <charconv>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
+#include "engine/services/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"

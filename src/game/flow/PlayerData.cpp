@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "engine/core/Prefs.h"
+#include "engine/services/Prefs.h"
 
 namespace {
 const char* const kCompletedMapIDs = "CompletedMapIDs";

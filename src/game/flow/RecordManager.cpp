@@ -1,7 +1,7 @@
 #include "game/flow/RecordManager.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
+#include "engine/services/Prefs.h"
 #include "engine/core/Time.h"
 #include "game/flow/GameManager.h"
 

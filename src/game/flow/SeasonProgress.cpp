@@ -1,7 +1,7 @@
 #include "game/flow/SeasonProgress.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
+#include "engine/services/Prefs.h"
 #include "game/flow/BasicCoroutineHandler.h"
 #include "game/flow/FirebaseController.h"
 #include "game/flow/GameManager.h"

@@ -2,12 +2,12 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Application.h"
+#include "engine/services/Application.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/core/Prefs.h"
+#include "engine/services/Prefs.h"
 #include "engine/core/Resources.h"
 #include "game/flow/GameManager.h"
 

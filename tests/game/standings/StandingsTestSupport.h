@@ -8,7 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
+#include "engine/services/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/flow/FirebaseController.h"

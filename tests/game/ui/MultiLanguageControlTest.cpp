@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
+#include "engine/services/Prefs.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "game/ui/MultiLanguageControl.h"

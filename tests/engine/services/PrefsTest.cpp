@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
+#include "engine/services/Prefs.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;

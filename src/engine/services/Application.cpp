@@ -1,4 +1,4 @@
-#include "engine/core/Application.h"
+#include "engine/services/Application.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "engine/core/Prefs.h"
+#include "engine/services/Prefs.h"
 
 #include <pwd.h>
 #include <sqlite3.h>
