@@ -35,7 +35,7 @@
 #include "game/props/Trampoline.h"
 #include "game/props/Zipline.h"
 #include "game/racers/Controller.h"
-#include "game/racers/NavMeshManager.h"
+#include "game/standings/NavMeshManager.h"
 #include "game/racers/TriggerInfo.h"
 
 using engine::Object;

@@ -17,7 +17,7 @@
 #include "game/common/Enums.h"
 #include "game/flow/LevelPlayerInfo.h"
 #include "game/flow/LightSource.h"
-#include "game/flow/WorldRecordData.h"
+#include "game/progress/WorldRecordData.h"
 
 class Controller;
 class Level;

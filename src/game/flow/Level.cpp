@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "game/flow/GameManager.h"
 #include "game/racers/Controller.h"
-#include "game/racers/NavMeshManager.h"
+#include "game/standings/NavMeshManager.h"
 #include "game/racers/SettingsManager.h"
 
 REGISTER_COMPONENT(Level);

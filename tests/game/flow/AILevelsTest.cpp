@@ -1,5 +1,5 @@
 #include "FlowTestSupport.h"
-#include "game/flow/AILevels.h"
+#include "game/progress/AILevels.h"
 
 using engine::Prefs;
 

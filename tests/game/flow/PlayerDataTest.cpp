@@ -1,5 +1,5 @@
 #include "FlowTestSupport.h"
-#include "game/flow/PlayerData.h"
+#include "game/progress/PlayerData.h"
 
 class PlayerDataTest : public FlowTest {};
 

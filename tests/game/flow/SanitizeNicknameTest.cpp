@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/flow/SanitizeNickname.h"
+#include "game/progress/SanitizeNickname.h"
 
 TEST(SanitizeNickname, KeepsValidTextAndRemovesWhatCannotBeShown) {
     struct Case {

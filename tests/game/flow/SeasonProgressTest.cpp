@@ -3,8 +3,8 @@
 
 #include "FlowTestSupport.h"
 #include "game/flow/BasicCoroutineHandler.h"
-#include "game/flow/PlayerData.h"
-#include "game/flow/SeasonProgress.h"
+#include "game/progress/PlayerData.h"
+#include "game/progress/SeasonProgress.h"
 
 using engine::Engine;
 using engine::Prefs;

@@ -24,7 +24,7 @@
 #include "game/flow/Level.h"
 #include "game/racers/AIPlayerNew.h"
 #include "game/racers/Controller.h"
-#include "game/racers/NavMeshManager.h"
+#include "game/standings/NavMeshManager.h"
 
 namespace {
 

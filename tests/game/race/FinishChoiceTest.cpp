@@ -3,7 +3,7 @@
 #include "game/flow/FlowTestSupport.h"
 #include "game/ads/AdsMediationController.h"
 #include "game/flow/BasicCoroutineHandler.h"
-#include "game/flow/SeasonProgress.h"
+#include "game/progress/SeasonProgress.h"
 
 using engine::Engine;
 

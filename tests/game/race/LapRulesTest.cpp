@@ -5,7 +5,7 @@
 #include "RaceTestSupport.h"
 #include "engine/anim/Animator.h"
 #include "game/flow/Level.h"
-#include "game/flow/AILevels.h"
+#include "game/progress/AILevels.h"
 #include "game/racers/AIPlayerNew.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "game/flow/FlowTestSupport.h"
 #include "engine/core/Random.h"
-#include "game/flow/PlayerData.h"
-#include "game/flow/SeasonProgress.h"
+#include "game/progress/PlayerData.h"
+#include "game/progress/SeasonProgress.h"
 
 using engine::Prefs;
 

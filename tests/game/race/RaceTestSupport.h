@@ -22,8 +22,8 @@
 #include "game/ads/AdsMediationController.h"
 #include "game/flow/FirebaseController.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/RecordManager.h"
-#include "game/flow/SeasonProgress.h"
+#include "game/progress/RecordManager.h"
+#include "game/progress/SeasonProgress.h"
 #include "game/racers/Controller.h"
 
 namespace racetest {

@@ -3,8 +3,8 @@
 
 #include "game/flow/FlowTestSupport.h"
 #include "engine/core/Resources.h"
-#include "game/flow/RecordManager.h"
-#include "game/flow/WorldRecordData.h"
+#include "game/progress/RecordManager.h"
+#include "game/progress/WorldRecordData.h"
 
 using engine::Prefs;
 

@@ -2,7 +2,7 @@
 #include "engine/core/Engine.h"
 #include "game/flow/FlowTestSupport.h"
 #include "game/flow/Level.h"
-#include "game/racers/NavMeshManager.h"
+#include "game/standings/NavMeshManager.h"
 #include "game/racers/SettingsManager.h"
 
 class LevelTest : public FlowTest {

@@ -3,8 +3,8 @@
 
 #include "StandingsTestSupport.h"
 #include "game/flow/Level.h"
-#include "game/flow/RankingManager.h"
-#include "game/racers/NavMeshManager.h"
+#include "game/standings/RankingManager.h"
+#include "game/standings/NavMeshManager.h"
 
 using engine::Vector3;
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "StandingsTestSupport.h"
-#include "game/flow/RankingManager.h"
+#include "game/standings/RankingManager.h"
 
 using engine::Color;
 

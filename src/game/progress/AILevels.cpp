@@ -1,4 +1,4 @@
-#include "game/flow/AILevels.h"
+#include "game/progress/AILevels.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"

@@ -1,4 +1,4 @@
-#include "game/flow/SanitizeNickname.h"
+#include "game/progress/SanitizeNickname.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/flow/SeasonProgress.h"
+#include "game/progress/SeasonProgress.h"
 
 #include "engine/core/Log.h"
 #include "engine/services/Prefs.h"

@@ -1,4 +1,4 @@
-#include "game/flow/RankItem.h"
+#include "game/standings/RankItem.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/flow/GameManager.h"

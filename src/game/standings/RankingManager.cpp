@@ -1,4 +1,4 @@
-#include "game/flow/RankingManager.h"
+#include "game/standings/RankingManager.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"

@@ -1,4 +1,4 @@
-#include "game/racers/NavMeshManager.h"
+#include "game/standings/NavMeshManager.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
-#include "game/flow/RankingManager.h"
+#include "game/standings/RankingManager.h"
 #include "game/racers/Controller.h"
 
 REGISTER_COMPONENT(NavMeshManager);

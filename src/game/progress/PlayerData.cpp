@@ -1,4 +1,4 @@
-#include "game/flow/PlayerData.h"
+#include "game/progress/PlayerData.h"
 
 #include <charconv>
 

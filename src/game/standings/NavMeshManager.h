@@ -10,7 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "game/flow/RankData.h"
+#include "game/standings/RankData.h"
 
 class Controller;
 

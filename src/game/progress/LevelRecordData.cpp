@@ -1,4 +1,4 @@
-#include "game/flow/LevelRecordData.h"
+#include "game/progress/LevelRecordData.h"
 
 #include <charconv>
 

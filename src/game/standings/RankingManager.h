@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "game/flow/RankItem.h"
+#include "game/standings/RankItem.h"
 
 class Controller;
 class GameManager;

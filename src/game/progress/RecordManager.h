@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/core/Event.h"
-#include "game/flow/LevelRecordData.h"
+#include "game/progress/LevelRecordData.h"
 
 class RecordManager {
 public:

@@ -1,4 +1,4 @@
-#include "game/flow/RecordManager.h"
+#include "game/progress/RecordManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/services/Prefs.h"

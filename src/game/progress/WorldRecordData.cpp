@@ -1,4 +1,4 @@
-#include "game/flow/WorldRecordData.h"
+#include "game/progress/WorldRecordData.h"
 
 #include <cmath>
 
