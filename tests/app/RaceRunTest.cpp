@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
-#include "game/race/RaceTestSupport.h"
+#include "game/flow/RaceTestSupport.h"
 
 using testsupport::TempDir;
 

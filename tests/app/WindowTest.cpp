@@ -27,7 +27,7 @@ engine::Json ReadJson(const fs::path& p) {
     return engine::Json::parse(ss.str());
 }
 
-// The shipped assets with scene 0 extended by tests/engine/render/showcase/scene.json: its coin manager
+// The shipped assets with scene 0 extended by tests/fixtures/showcase/scene.json: its coin manager
 // and racers where the scene lacks them, and a tip in the player's language. With ownCourse the one level
 // is the showcase course (stable for the tests); otherwise the shipped maps stay.
 void MakeShowcaseAssets(const fs::path& root, bool ownCourse = true) {
@@ -38,9 +38,9 @@ void MakeShowcaseAssets(const fs::path& root, bool ownCourse = true) {
     fs::create_directories(root / "levels");
     for (const auto& e : fs::directory_iterator(Source() / "assets/levels"))
         fs::create_symlink(e.path(), root / "levels" / e.path().filename());
-    fs::copy_file(Source() / "tests/engine/render/showcase/level.json", root / "levels/showcase.json");
+    fs::copy_file(Source() / "tests/fixtures/showcase/level.json", root / "levels/showcase.json");
     engine::Json scene = ReadJson(Source() / "assets/scenes/main.json");
-    engine::Json extra = ReadJson(Source() / "tests/engine/render/showcase/scene.json");
+    engine::Json extra = ReadJson(Source() / "tests/fixtures/showcase/scene.json");
     auto has = [&scene](const char* type) {
         for (const auto& o : scene["objects"])
             for (const auto& c : o.value("components", engine::Json::array()))

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "FlowTestSupport.h"
+#include "game/flow/FlowTestSupport.h"
 #include "game/flow/BasicCoroutineHandler.h"
 #include "game/progress/PlayerData.h"
 #include "game/progress/SeasonProgress.h"

@@ -1,4 +1,4 @@
-#include "FlowTestSupport.h"
+#include "game/flow/FlowTestSupport.h"
 #include "game/progress/AILevels.h"
 
 using engine::Prefs;
