@@ -135,7 +135,7 @@ void GameManager::LoadingFinished() {
 
 void GameManager::InitGame() {
     using engine::Log;
-    // 1. Mode and field size.
+    // Mode and field size.
     if (FirebaseController::ClassicModeOn) {
         gameMode = GameMode::fixedLap;
         activePlayerCount = 5;
@@ -143,30 +143,29 @@ void GameManager::InitGame() {
         gameMode = GameMode::battleRoyale;
         activePlayerCount = FirebaseController::BattleRoyalePlayerCount;
     }
-    // 2.
+    // The tester build records a time at every finish, so it races fixed laps and shows the times.
     if (MapRecordDebugBuild) {
         gameMode = GameMode::fixedLap;
         FirebaseController::ShowRecordOnFinishUi = true;
     }
-    // 3.
+    // Every normal search restores the mode from here; bonus and record races override it.
     defaultGameMode = gameMode;
-    // 4.
+    // Shadows follow the remote switch.
     if (LightSource* light = lightSource.Get())
         light->shadows = FirebaseController::ShadowOnStatus ? LightSource::Soft : LightSource::None;
     else
         Log::Warning("GameManager: no light source; shadows left as they are");
-    // 5.
     lapCount = 3;
     Log::Info("lap count: " + std::to_string(lapCount) + " --- " + ToString(gameMode));
-    // 6.
+    // The camera distance is remote tuning as well.
     if (CameraFollower* camera = CameraFollower::main.Get())
         camera->ChangeZDistance(FirebaseController::CameraDistance);
     else
         Log::Warning("GameManager: no camera follower on the main camera");
-    // 7.
+    // Remote lists that never arrived fall back to the built-in ones, so the parsing below has data.
     if (FirebaseController::levelWinPoints.empty()) FirebaseController::levelWinPoints = kDefaultWinPoints;
     if (FirebaseController::MapIDList.empty()) FirebaseController::MapIDList = kDefaultMapIds;
-    // 8.
+    // Per-map racer counts; without a table every battle royale uses the remote default count.
     const std::string& table = FirebaseController::levelInfoJson;
     Log::Info("****************** " + table);
     levelPlayerInfo.reset();
@@ -174,7 +173,7 @@ void GameManager::InitGame() {
         levelPlayerInfo = LevelPlayerInfo::FromJson(table);
         if (!levelPlayerInfo) Log::Warning("json failed: " + table);
     }
-    // 9.
+    // Map ids past the levels this build holds are dropped rather than chosen later.
     levelWinPoints = ParseIntList(FirebaseController::levelWinPoints, "level win points");
     mapList.clear();
     for (int id : ParseIntList(FirebaseController::MapIDList, "map id list")) {
@@ -187,14 +186,14 @@ void GameManager::InitGame() {
             mapList.push_back(id);
         }
     }
-    // 10. Players from before completed maps were stored get one map per season already played.
+    // Players from before completed maps were stored get one map per season already played.
     if (!PlayerData::IsOldUserMigrationDone()) {
         const int season = SeasonProgress::Instance().GetCurrentSeason();
         for (int i = 0; i < season - 1; ++i)
             if (i < static_cast<int>(mapList.size())) AddCompletedMapIDsToPrefs(mapList[i] - 1);
         PlayerData::SetOldUserMigrationDone(1);
     }
-    // 11. Opponent level.
+    // Opponent level: a returning player starts the session against slightly weaker racers.
     AILevels& ai = AILevels::Instance();
     ai.SetIncreaseAmount(FirebaseController::AIIncreaseValue);
     ai.SetDecreaseAmount(FirebaseController::AIDecreaseValue);
@@ -203,12 +202,12 @@ void GameManager::InitGame() {
         ai.SetCurrentAILevel(lowered < 0 ? 0 : static_cast<int>(lowered > 100 ? 100 : lowered));
     }
     Log::Info("AILevels.Instance().CurrentAILevel: " + std::to_string(ai.CurrentAILevel()));
-    // 12.
+    // The menu background is chosen remotely.
     if (ThemeManager* theme = ThemeManager::Instance.Get())
         theme->ChangeBackgroundType(FirebaseController::BackgroundType);
     else
         Log::Warning("GameManager: no ThemeManager; background type not applied");
-    // 13.
+    // The menu shown after loading must already tell whether a bonus race is due.
     if (GameUI::MainMenuUi* menu = GameUI::MainMenuUi::Instance.Get())
         menu->CheckForBonusLevel();
     else
@@ -568,7 +567,7 @@ void GameManager::HandleBattleRoyaleLap(Controller* racer) {
         if (p && p != racer && p->IsPlayerAlive() && p->GetLapCount() < k) behind.push_back(p);
     }
     const std::string mode = ToString(gameMode);
-    // 1. The player's last lap while still racing ends the race for everyone behind.
+    // The player's last lap while still racing ends the race for everyone behind.
     if (!racer->isAIPlayer && k == activePlayerCount - 1) {
         for (Controller* b : behind) {
             b->Die();
@@ -577,17 +576,18 @@ void GameManager::HandleBattleRoyaleLap(Controller* racer) {
         PlayerWins(racer);
         return;
     }
-    // 2, 3.
+    // Nobody goes out while two or more are still behind on this lap; with nobody behind,
+    // the lap finisher was the last of the lap itself.
     if (behind.size() > 1) return;
     Controller* eliminated = behind.empty() ? racer : behind.front();
     eliminated->Die();
     AddFinishedPlayer(eliminated);
-    // 4.
+    // The rank counts the racers still alive after this death.
     const int live = GetLivePlayerCount();
     if (RankingManager* ranking = RankingManager::Instance.Get()) ranking->EliminatePlayer();
     if (raceDecided && screens.fillBattleRoyaleLeaderboard) screens.fillBattleRoyaleLeaderboard();
     const int rank = live + 1;
-    // 5.
+    // The player going out ends their race; if only the lap finisher is left, it wins.
     if (!eliminated->isAIPlayer) {
         engine::Log::Info(mode + " " + std::to_string(rank));
         if (live == 1) {
@@ -599,7 +599,7 @@ void GameManager::HandleBattleRoyaleLap(Controller* racer) {
         RecordManager::Instance().StopClockAndSaveRecord(currentMapIndex, false);
         return;
     }
-    // 6.
+    // A computer racer going out: once a single racer is left the race is over.
     eliminated->SetPlayerRank(rank);
     if (RankingManager* ranking = RankingManager::Instance.Get()) ranking->PlayerFinished(eliminated, rank);
     if (live != 1) return;

@@ -148,13 +148,13 @@ void AIPlayerNew::EnterMarker(engine::Object* marker) {
         it->second = now;
         return;
     }
-    // 1, 2.
+    // Whether to jump here at all: optional and best-way markers are chance rolls.
     onUpdate = info->isOptional ? TakesOptionalJump() : true;
     if (info->isBestWay) onUpdate = TakesBestWay();
-    // 3, 4.
+    // When to press, and whether this jump is a climb.
     if (info->isDelayedJump) reactionFreezeTime = GetDelayedJumpDelay();
     isClimbingUp = info->isClimbingUp;
-    // 5, 6.
+    // A double jump is a roll of its own with its own first-press delay; a best-way double jump is always taken.
     bool doubleChosen = false;
     if (info->isDoubleJump && WantsDoubleJump(info->isOptional)) {
         reactionFreezeTime = info->suddenFirstJumpWhenDoubleJump ? Between(0, 0.05f) : GetFirstJumpDelay();
@@ -162,7 +162,7 @@ void AIPlayerNew::EnterMarker(engine::Object* marker) {
         doubleChosen = true;
     }
     isDoubleJumpActive = doubleChosen || (info->isBestWay && info->isDoubleJump);
-    // 7.
+    // A climb waits before its press, except a perfect one.
     if (isClimbingUp) {
         if (info->isPerfectClimbingUp) {
             climbingReactionFreezeTime = 0;
@@ -171,7 +171,8 @@ void AIPlayerNew::EnterMarker(engine::Object* marker) {
             climbingReactionFreezeTime = GetClimbJumpDelay();
         }
     }
-    // 8, 9, 10.
+    // Last overrides: a declined optional double jump still jumps once, a trap decides alone,
+    // and any armed marker may ask for the short minimum delay.
     if (info->isDoubleJump && info->isOptional && !doubleChosen) onUpdate = true;
     if (info->isTrap) onUpdate = TakesTrapJump();
     if (onUpdate && info->isMinDelayed) reactionFreezeTime = GetMinDelay();

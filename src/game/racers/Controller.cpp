@@ -109,31 +109,30 @@ void Controller::OnDestroy() {
 
 void Controller::Update() {
     if (!isGamePlaying) return;
-    // 1. The tap: the human racer only; every press counts from the minimum height up.
+    // The tap: the human racer only; every press counts from the minimum height up.
     if (!isAIPlayer && engine::Input::GetMouseButtonDown(0) &&
         engine::Input::mousePosition().y >= PlayerData::minJumpTapHeight)
         Jump();
-    // 2. Probes.
+    // Probes before the AI, so its decision sees this frame's state.
     if (StateManager* sm = stateManager.Get()) sm->UpdatePlayerState();
-    // 3. AI.
     if (isAIPlayer)
         if (AIPlayerNew* ai = aiPlayer.Get()) ai->MyUpdate();
     engine::Rigidbody* rb = rigid.Get();
     Vector3 v = rb ? rb->velocity() : Vector3::zero();
-    // 4.
+    // The run cycle keeps pace with the body; standing still it plays at normal speed.
     SetAnimFloat("SpeedMultiplier", v.x == 0.0f ? 1.0f : std::fabs(v.x / moveSpeed));
     CharacterBase* model = activeCharacter.Get();
-    // 5.
+    // Dust only while running on the ground; the slide effect follows the animator's slide flag.
     if (model) {
         model->SetStepState(playerState == PlayerState::OnGround && v.x != 0.0f);
         model->SetSlideState(false);
         model->SetSlideState(GetAnimBool("isSliding"));
     }
-    // 6.
+    // Rides turn the model themselves; only free movement faces it along the run.
     if (model && IsFree(playerState)) SetForwardKeepingOld(model->transform(), moveDirection);
-    // 7.
+    // The animator chooses rising or falling poses from this.
     SetAnimFloat("YVelocity", v.y);
-    // 8.
+    // Crown, skull and rank keep facing the camera whatever the model's heading.
     if (model) model->SetIconsDirection(Vector3::right());
 }
 
@@ -718,35 +717,33 @@ void Controller::ResetAnimatorFlags() {
 }
 
 void Controller::ResetRacer() {
-    // 1.
+    // Rides stop first so that none moves the racer again after the reset.
     for (auto& c : interactionControls)
         if (InteractionControl* ic = c.Get()) ic->StopControl();
-    // 2. A running root-motion section ends here: its later state exit must not bring back a
+    // A running root-motion section ends here: its later state exit must not bring back a
     // racer that has finished or been eliminated.
     StopAllRoutines();
     moveForceRoutine = {};
     if (CharacterBase* m = activeCharacter.Get())
         if (RootMotionManager* rm = m->GetComponent<RootMotionManager>()) rm->CancelSection();
-    // 3.
     ResetAnimatorFlags();
-    // 4.
     ClearRankIcons();
-    // 5.
+    // Still and upright; the model keeps its heading.
     ResetVelocity();
     transform().SetEulerAngles({0, 0, 0});
     if (engine::Transform* t = ModelTransform()) t->SetEulerAngles({0, t->eulerAngles().y, 0});
-    // 6.
+    // No ride state or area push carries over into the next start.
     playerState = PlayerState::OnGround;
     ResetAreaForce();
-    // 7.
+    // No effect stays on show on a racer that is out or waiting.
     if (CharacterBase* m = activeCharacter.Get()) {
         m->SetStepState(false);
         m->SetSlideState(false);
     }
     if (engine::Object* fx = dieFx.Get()) fx->SetActive(false);
-    // 8.
+    // Rides may have moved the model off its drawing depth.
     UpdatePlayerPosition();
-    // 9.
+    // Per-race counters and flags start fresh for the next race.
     speedMultiplier = 1;
     lapCount = 0;
     coinCount = 0;
