@@ -2,7 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/SceneWorld.h"
+#include "engine/physics/detail/SceneWorld.h"
 
 namespace engine {
 

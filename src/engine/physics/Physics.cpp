@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/SceneWorld.h"
+#include "engine/physics/detail/SceneWorld.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/WorldCore.h"
+#include "engine/physics/detail/WorldCore.h"
 
 namespace engine {
 

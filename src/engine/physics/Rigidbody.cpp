@@ -5,7 +5,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/physics/SceneWorld.h"
+#include "engine/physics/detail/SceneWorld.h"
 
 namespace engine {
 

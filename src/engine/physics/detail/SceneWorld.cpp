@@ -1,4 +1,4 @@
-#include "engine/physics/SceneWorld.h"
+#include "engine/physics/detail/SceneWorld.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
-#include "engine/physics/WorldCore.h"
+#include "engine/physics/detail/WorldCore.h"
 
 class btConeTwistConstraint;
 

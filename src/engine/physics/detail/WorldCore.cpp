@@ -1,4 +1,4 @@
-#include "engine/physics/WorldCore.h"
+#include "engine/physics/detail/WorldCore.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
