@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/core/EngineState.h"
+#include "engine/core/detail/EngineState.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
@@ -19,12 +19,15 @@ EngineState& State() {
     return s;
 }
 void RemoveRoot(Object* o) {
+    if (!o->isRoot) return;
+    o->isRoot = false;
     auto& r = State().roots;
     r.erase(std::remove(r.begin(), r.end(), o), r.end());
 }
 void AddRoot(Object* o, int index) {
     auto& r = State().roots;
-    if (std::find(r.begin(), r.end(), o) != r.end()) return;
+    if (o->isRoot) return;
+    o->isRoot = true;
     if (index < 0 || index >= static_cast<int>(r.size()))
         r.push_back(o);
     else
@@ -61,10 +64,37 @@ void RunSystems(Phase p, float dt) {
 }
 
 
+// Pre-order, without recursion: trees from files can be deep.
 template <class F>
-void ForEachInTree(Object* o, F&& f) {
-    f(o);
-    for (size_t i = 0; i < o->Children().size(); ++i) ForEachInTree(o->Children()[i], f);
+void ForEachInTree(Object* root, F&& f) {
+    std::vector<Object*> stack{root};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        f(o);
+        const auto& ch = o->Children();
+        for (size_t i = ch.size(); i-- > 0;) stack.push_back(ch[i]);
+    }
+}
+
+// Pre-order over a tree that the visit may change: each object's children are read when reached.
+template <class F>
+void WalkLive(Object* root, F&& visit) {
+    struct Frame {
+        Object* o;
+        size_t next;
+    };
+    if (!visit(root)) return;
+    std::vector<Frame> stack{{root, 0}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next >= top.o->Children().size()) {
+            stack.pop_back();
+            continue;
+        }
+        Object* child = top.o->Children()[top.next++];
+        if (visit(child)) stack.push_back({child, 0});
+    }
 }
 
 }  // namespace
@@ -116,6 +146,7 @@ Object* Engine::CreateObject(const std::string& name, Object* parent) {
     if (parent) {
         o->parentObj = parent;
         parent->children.push_back(o);
+        Object::HierarchyChanged();
     }
     Register(o);
     Activate(o);
@@ -135,19 +166,17 @@ void Engine::Activate(Object* root) {
     if (!root->activeInHierarchy()) return;
     BeginLifecycle();
     struct End { ~End() { Engine::EndLifecycle(); } } end;
-    // Pre-order over a tree that callbacks may change: re-read children each step.
-    std::function<void(Object*)> visit = [&](Object* o) {
-        if (o->destroyed() || !o->activeInHierarchy()) return;
+    WalkLive(root, [](Object* o) {
+        if (o->destroyed() || !o->activeInHierarchy()) return false;
         WakeObject(o);
-        for (size_t i = 0; i < o->children.size(); ++i) visit(o->children[i]);
-    };
-    visit(root);
+        return true;
+    });
 }
 
 void Engine::OnBecameActive(Object* o) { Activate(o); }
 
 void Engine::OnBecameInactive(Object* o) {
-    std::function<void(Object*)> visit = [&](Object* x) {
+    WalkLive(o, [](Object* x) {
         for (size_t i = 0; i < x->components.size(); ++i) {
             Component* c = x->components[i].get();
             if (c->enableCalled && !c->isDestroyed) {
@@ -156,9 +185,8 @@ void Engine::OnBecameInactive(Object* o) {
             }
         }
         Routines::StopAllOnObject(x);
-        for (size_t i = 0; i < x->children.size(); ++i) visit(x->children[i]);
-    };
-    visit(o);
+        return true;
+    });
 }
 
 void Engine::EnableComponent(Component* c) {
@@ -184,24 +212,30 @@ void Engine::DisableComponent(Component* c) {
     }
 }
 
+namespace {
+int batchDepth = 0;  // destroys asked for inside a batch wait for its end
+bool DestroyAtOnce() { return !Engine::InFrame() && lifecycleDepth == 0 && batchDepth == 0; }
+}  // namespace
+
 void Engine::Destroy(Object* o) {
     if (!o || o->destroyQueued || o->isDestroyed) return;
-    std::function<void(Object*)> mark = [&](Object* x) {
+    // Every object marked here is destroyed, even one moved out of the tree before the destroy phase.
+    auto& queue = State().destroyQueue;
+    ForEachInTree(o, [&](Object* x) {
+        if (x->destroyQueued) return;
         x->destroyQueued = true;
         for (auto& c : x->components) c->destroyQueued = true;
-        for (Object* ch : x->children) mark(ch);
-    };
-    mark(o);
-    State().destroyQueue.emplace_back(o);
+        queue.emplace_back(x);
+    });
     // Outside a frame it goes at once, unless an object is still being created (a destroy from Awake).
-    if (!InFrame() && lifecycleDepth == 0) ProcessDestroys();
+    if (DestroyAtOnce()) ProcessDestroys();
 }
 
 void Engine::Destroy(Component* c) {
     if (!c || c->destroyQueued || c->isDestroyed) return;
     c->destroyQueued = true;
     State().componentDestroyQueue.emplace_back(c);
-    if (!InFrame() && lifecycleDepth == 0) ProcessDestroys();
+    if (DestroyAtOnce()) ProcessDestroys();
 }
 
 void Engine::Destroy(Object* o, float seconds) {
@@ -213,12 +247,21 @@ void Engine::Destroy(Object* o, float seconds) {
     timedDestroys.push_back({Handle<Object>(o), Time::time + seconds});
 }
 
-void Engine::DestroyNow(Object* o) {
+// Destroys the trees of the given objects as one batch: callbacks for every object first, memory after,
+// and the engine's lists swept once, so that destroying n objects costs O(n).
+void Engine::DestroyBatch(const std::vector<Handle<Object>>& requested) {
     auto& st = State();
-    if (!o || o->isDestroyed) return;
-    // Callbacks first, for the whole tree; memory after.
     std::vector<Object*> tree;
-    ForEachInTree(o, [&](Object* x) { tree.push_back(x); });
+    for (auto& h : requested) {
+        Object* o = h.Get();
+        if (!o || o->inDestroyBatch) continue;
+        ForEachInTree(o, [&](Object* x) {
+            if (x->inDestroyBatch) return;
+            x->inDestroyBatch = true;
+            tree.push_back(x);
+        });
+    }
+    if (tree.empty()) return;
     for (Object* x : tree) {
         x->destroyQueued = true;
         for (size_t i = 0; i < x->components.size(); ++i) {
@@ -239,39 +282,57 @@ void Engine::DestroyNow(Object* o) {
             }
             c->isDestroyed = true;
         }
+    bool rootsChanged = false;
+    std::vector<Object*> parents;  // live parents that lose children
     for (Object* x : tree) {
         x->isDestroyed = true;
-        Routines::StopAllOnObject(x);
         for (auto& c : x->components) c->InvalidateHandles();
         x->InvalidateHandles();
     }
-    // Detach the root from its parent or the root list.
-    if (o->parentObj) {
-        auto& ch = o->parentObj->children;
-        ch.erase(std::remove(ch.begin(), ch.end(), o), ch.end());
-    } else {
-        detail::RemoveRoot(o);
+    for (Object* x : tree) {
+        if (x->isRoot) {
+            x->isRoot = false;
+            rootsChanged = true;
+        } else if (Object* p = x->parentObj; p && !p->isDestroyed && !p->inDestroyBatch) {
+            p->inDestroyBatch = true;  // reused as a "seen" mark; cleared below
+            parents.push_back(p);
+        }
     }
+    for (Object* p : parents) {
+        p->inDestroyBatch = false;
+        std::erase_if(p->children, [](Object* c) { return c->isDestroyed; });
+    }
+    if (rootsChanged) std::erase_if(st.roots, [](Object* r) { return r->isDestroyed; });
+    Object::HierarchyChanged();
+    Routines::StopOrphans();
     std::erase_if(st.components, [](Component* c) { return c->isDestroyed; });
     std::erase_if(st.startQueue, [](Component* c) { return c->isDestroyed; });
     std::erase_if(st.objects, [](const std::unique_ptr<Object>& x) { return x->isDestroyed; });
 }
 
-void Engine::DestroyComponentNow(Component* c) {
+void Engine::DestroyComponentsBatch(const std::vector<Handle<Component>>& requested) {
     auto& st = State();
-    if (c->isDestroyed) return;
-    if (c->enableCalled) {
-        c->enableCalled = false;
-        c->OnDisable();
+    std::vector<Component*> done;
+    for (auto& h : requested) {
+        Component* c = h.Get();
+        if (!c || c->isDestroyed) continue;
+        if (c->enableCalled) {
+            c->enableCalled = false;
+            c->OnDisable();
+        }
+        if (c->awoken) c->OnDestroy();
+        c->isDestroyed = true;
+        c->InvalidateHandles();
+        done.push_back(c);
     }
-    if (c->awoken) c->OnDestroy();
-    c->isDestroyed = true;
-    Routines::StopAllOf(c);
-    c->InvalidateHandles();
-    std::erase(st.components, c);
-    std::erase(st.startQueue, c);
-    auto& list = c->owner->components;
-    std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    if (done.empty()) return;
+    Routines::StopOrphans();
+    std::erase_if(st.components, [](Component* c) { return c->isDestroyed; });
+    std::erase_if(st.startQueue, [](Component* c) { return c->isDestroyed; });
+    for (Component* c : done) {
+        auto& list = c->owner->components;
+        std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
 }
 
 void Engine::ProcessDestroys() {
@@ -287,10 +348,8 @@ void Engine::ProcessDestroys() {
         st.destroyQueue.clear();
         auto comps = std::move(st.componentDestroyQueue);
         st.componentDestroyQueue.clear();
-        for (auto& h : comps)
-            if (Component* c = h.Get()) DestroyComponentNow(c);
-        for (auto& h : objs)
-            if (Object* o = h.Get()) DestroyNow(o);
+        DestroyComponentsBatch(comps);
+        DestroyBatch(objs);
     }
 }
 
@@ -352,7 +411,12 @@ void Engine::RunFrame(float dt) {
         RunSystems(Phase::FixedStep, Time::fixedDeltaTime);
         Time::inFixedStep = false;
     }
-    if (steps == Time::maxFixedStepsPerFrame && fixedAccumulator > Time::fixedDeltaTime) fixedAccumulator = 0;
+    if (fixedAccumulator + 1e-6f >= Time::fixedDeltaTime) {
+        // The fixed steps could not cover the frame: the frame's clock moves on only as far as they
+        // did, so that no FixedUpdate ever reads an earlier time than the Update before it.
+        fixedAccumulator = 0;
+        scaled = std::max(0.0f, Time::fixedTime - frameStart);
+    }
     Time::time = frameStart + scaled;
     Time::deltaTime = scaled;
     Time::timeSinceLevelLoad += scaled;
@@ -434,8 +498,10 @@ bool Engine::LoadSceneNow(int index) {
     std::vector<Handle<Object>> old;
     for (Object* r : RootObjects())
         if (!r->dontDestroyOnLoad) old.emplace_back(r);
+    ++batchDepth;
     for (auto& h : old)
         if (Object* r = h.Get()) Destroy(r);
+    --batchDepth;
     ProcessDestroys();
     State().inFrame = wasInFrame;
     Time::timeSinceLevelLoad = 0;
@@ -466,8 +532,10 @@ void Engine::Reset() {
     st.destroyQueue.clear();
     st.componentDestroyQueue.clear();
     std::vector<Handle<Object>> roots(st.roots.begin(), st.roots.end());
+    ++batchDepth;
     for (auto& h : roots)
         if (Object* r = h.Get()) Destroy(r);
+    --batchDepth;
     ProcessDestroys();
     st.roots.clear();
     st.objects.clear();

@@ -1,4 +1,5 @@
 #pragma once
+// The engine: creating and destroying objects, the frame in its fixed order, scenes and systems.
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,6 +8,10 @@
 #include "engine/core/Object.h"
 
 namespace engine {
+
+namespace detail {
+class Lifecycle;
+}
 
 // Hook points in the frame for the engine's own systems (physics, animator, tweens, UI, render).
 enum class Phase { Input, FixedStep, Animator, LateTweens, UiLayout, Render };
@@ -65,20 +70,7 @@ public:
     static int AddSystem(Phase phase, std::function<void(float)> fn);
     static void RemoveSystem(int id);
 
-    // Lifecycle for objects built outside CreateObject (the scene loader): Awake/OnEnable of the tree.
-    static void Activate(Object* root);
-    // Called by Object/Component when activity changes.
-    static void OnBecameActive(Object* o);
-    static void OnBecameInactive(Object* o);
-    static void EnableComponent(Component* c);
-    static void DisableComponent(Component* c);
-    static void Register(Object* o);  // takes ownership of a root-level object allocation
-    static void QueueStart(Component* c);
-    static void RegisterComponent(Component* c);
     static bool InFrame();
-    // Brackets creation callbacks: a destroy requested inside waits until the object is fully created.
-    static void BeginLifecycle();
-    static void EndLifecycle();
 
     // Pauses and resumes the application (window minimise).
     static void SetApplicationPaused(bool paused);
@@ -86,10 +78,23 @@ public:
     static void OnReset(std::function<void()> fn);
 
 private:
+    // The engine's own hooks, reached through detail::Lifecycle by objects and the scene loader.
+    friend class detail::Lifecycle;
+    static void Activate(Object* root);
+    static void OnBecameActive(Object* o);
+    static void OnBecameInactive(Object* o);
+    static void EnableComponent(Component* c);
+    static void DisableComponent(Component* c);
+    static void Register(Object* o);  // takes ownership of a root-level object allocation
+    static void QueueStart(Component* c);
+    static void RegisterComponent(Component* c);
+    static void BeginLifecycle();
+    static void EndLifecycle();
+
     static bool Runnable(Component* c);
     static void WakeObject(Object* o);
-    static void DestroyNow(Object* o);
-    static void DestroyComponentNow(Component* c);
+    static void DestroyBatch(const std::vector<Handle<Object>>& requested);
+    static void DestroyComponentsBatch(const std::vector<Handle<Component>>& requested);
     static void ProcessDestroys();
     static void RunStarts();
     static void ForEachRunnable(const std::function<void(Component*)>& f);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <utility>
 
 namespace engine {
 
@@ -29,12 +30,12 @@ void Log::Write(LogLevel level, std::string_view text) {
 
 void Log::SetVerbose(bool on) { verbose = on; }
 bool Log::Verbose() { return verbose; }
-void Log::SetSink(Sink s) { sink = std::move(s); }
+Log::Sink Log::SetSink(Sink s) { return std::exchange(sink, std::move(s)); }
 
 LogCapture::LogCapture() {
-    Log::SetSink([this](const LogLine& l) { lines.push_back(l); });
+    previous = Log::SetSink([this](const LogLine& l) { lines.push_back(l); });
 }
-LogCapture::~LogCapture() { Log::SetSink(nullptr); }
+LogCapture::~LogCapture() { Log::SetSink(std::move(previous)); }
 
 std::vector<std::string> LogCapture::Texts() const {
     std::vector<std::string> out;

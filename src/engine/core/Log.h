@@ -25,10 +25,12 @@ public:
     static bool Verbose();
     // Errors always reach stderr unless a capture is active; info and warnings only when verbose.
     using Sink = std::function<void(const LogLine&)>;
-    static void SetSink(Sink sink);
+    // Returns the sink it replaces, so that a nested capture can hand the lines back when it ends.
+    static Sink SetSink(Sink sink);
 };
 
-// Captures every line for the lifetime of the object (tests).
+// Captures every line for the lifetime of the object (tests); a nested capture takes the lines while
+// it lives and gives the sink back to the outer one when it ends.
 class LogCapture {
 public:
     LogCapture();
@@ -43,6 +45,7 @@ public:
 
 private:
     std::vector<LogLine> lines;
+    Log::Sink previous;
 };
 
 // Number formatting independent of the C locale.

@@ -4,14 +4,18 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
-#include "engine/core/EngineState.h"
+#include "engine/core/detail/EngineState.h"
+#include "engine/core/detail/Lifecycle.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 namespace {
 uint64_t globalTransformVersion = 0;
+uint64_t hierarchyEpoch = 1;
 }
+
+void Object::HierarchyChanged() { ++hierarchyEpoch; }
 
 void Transform::Touch() { version = ++globalTransformVersion; }
 uint64_t Transform::ChangeCount() { return globalTransformVersion; }
@@ -90,6 +94,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         detail::RemoveRoot(owner);
     }
     owner->parentObj = newParent;
+    Object::HierarchyChanged();
     if (newParent)
         newParent->children.push_back(owner);
     else
@@ -103,8 +108,8 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     Touch();
     if (owner->built) {
         bool nowActive = owner->activeInHierarchy();
-        if (wasActive && !nowActive) Engine::OnBecameInactive(owner);
-        if (!wasActive && nowActive) Engine::OnBecameActive(owner);
+        if (wasActive && !nowActive) detail::Lifecycle::OnBecameInactive(owner);
+        if (!wasActive && nowActive) detail::Lifecycle::OnBecameActive(owner);
     }
 }
 
@@ -150,19 +155,34 @@ Object::Object(std::string n) : name(std::move(n)) {}
 Object::~Object() = default;
 
 bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o; o = o->parentObj)
-        if (!o->selfActive) return false;
-    return true;
+    if (activeEpoch == hierarchyEpoch) return activeKept;
+    // Up to the nearest ancestor with a kept answer; the highest inactive object on the way decides
+    // for itself and everything below it.
+    const Object* known = this;
+    const Object* highestInactive = nullptr;
+    while (known && known->activeEpoch != hierarchyEpoch) {
+        if (!known->selfActive) highestInactive = known;
+        known = known->parentObj;
+    }
+    const bool above = known ? known->activeKept : true;
+    bool below = highestInactive == nullptr && above;
+    for (const Object* o = this; o != known; o = o->parentObj) {
+        o->activeKept = below;
+        o->activeEpoch = hierarchyEpoch;
+        if (o == highestInactive) below = above;
+    }
+    return activeKept;
 }
 
 void Object::SetActive(bool on) {
     if (selfActive == on) return;
     bool was = activeInHierarchy();
     selfActive = on;
+    HierarchyChanged();
     if (!built || destroyQueued) return;
     bool now = activeInHierarchy();
-    if (was && !now) Engine::OnBecameInactive(this);
-    if (!was && now) Engine::OnBecameActive(this);
+    if (was && !now) detail::Lifecycle::OnBecameInactive(this);
+    if (!was && now) detail::Lifecycle::OnBecameActive(this);
 }
 
 Component* Object::Attach(std::unique_ptr<Component> c) {
@@ -170,16 +190,16 @@ Component* Object::Attach(std::unique_ptr<Component> c) {
     raw->owner = this;
     if (!raw->typeName) raw->typeName = &ComponentRegistry::NameOf(*raw);
     components.push_back(std::move(c));
-    if (built) Engine::RegisterComponent(raw);
+    if (built) detail::Lifecycle::RegisterComponent(raw);
     if (built && !destroyQueued && activeInHierarchy()) {
-        Engine::BeginLifecycle();
-        struct End { ~End() { Engine::EndLifecycle(); } } end;
+        detail::Lifecycle::BeginLifecycle();
+        struct End { ~End() { detail::Lifecycle::EndLifecycle(); } } end;
         raw->awoken = true;
         raw->Awake();
         if (raw->isEnabled && !raw->destroyed() && !destroyQueued && activeInHierarchy()) {
             raw->enableCalled = true;
             raw->OnEnable();
-            Engine::QueueStart(raw);
+            detail::Lifecycle::QueueStart(raw);
         }
     }
     return raw;
@@ -209,9 +229,9 @@ void Component::SetEnabled(bool on) {
     if (isEnabled == on) return;
     isEnabled = on;
     if (on)
-        Engine::EnableComponent(this);
+        detail::Lifecycle::EnableComponent(this);
     else
-        Engine::DisableComponent(this);
+        detail::Lifecycle::DisableComponent(this);
 }
 
 }  // namespace engine

@@ -10,6 +10,10 @@
 namespace engine {
 
 class Object;
+namespace detail {
+void RemoveRoot(Object* o);
+void AddRoot(Object* o, int index);
+}  // namespace detail
 
 class Transform {
 public:
@@ -87,7 +91,10 @@ public:
     const Transform& transform() const { return xform; }
 
     bool activeSelf() const { return selfActive; }
+    // Kept between changes, so that walks down deep trees stay linear.
     bool activeInHierarchy() const;
+    // Any change of an object's own activity or of a parent link; forgets the kept answers.
+    static void HierarchyChanged();
     void SetActive(bool on);
     bool destroyed() const { return isDestroyed || destroyQueued; }
     bool CompareTag(const std::string& t) const { return tag == t; }
@@ -150,6 +157,8 @@ private:
     friend class Transform;
     friend class Engine;
     friend class SceneBuilder;
+    friend void detail::RemoveRoot(Object* o);
+    friend void detail::AddRoot(Object* o, int index);
     Transform xform{this};
     Object* parentObj = nullptr;
     std::vector<Object*> children;
@@ -158,7 +167,11 @@ private:
     bool isDestroyed = false;
     bool destroyQueued = false;
     bool built = false;  // lifecycle runs only after the object is fully built (fields and refs set)
+    bool isRoot = false;       // in the engine's root list
+    bool inDestroyBatch = false;
     uint64_t creationIndex = 0;
+    mutable uint64_t activeEpoch = 0;
+    mutable bool activeKept = true;
 };
 
 template <class T, class... A>

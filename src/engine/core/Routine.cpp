@@ -165,6 +165,12 @@ void Routines::StopAllOnObject(const Object* obj) {
     Compact();
 }
 
+void Routines::StopOrphans() {
+    for (auto& e : entries())
+        if (!e.owner.Get()) e.stopped = true;
+    Compact();
+}
+
 void Routines::ResumeFrameWaits() {
     ++passDepth;
     size_t n = entries().size();

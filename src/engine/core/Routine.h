@@ -138,6 +138,8 @@ public:
     static void Stop(RoutineId id);
     static void StopAllOf(const Component* owner);
     static void StopAllOnObject(const class Object* obj);
+    // Stops the routines whose component has been destroyed (one pass for a whole destroy batch).
+    static void StopOrphans();
     // Frame phases.
     static void ResumeFrameWaits();  // next frame, seconds, real seconds, conditions
     static void ResumeEndOfFrame();

@@ -5,7 +5,8 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
-#include "engine/core/EngineState.h"
+#include "engine/core/detail/EngineState.h"
+#include "engine/core/detail/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -172,7 +173,7 @@ public:
                 if (v.is_string()) o->name = v.get<std::string>();
                 else errors.push_back(where + ".overrides.name: expected a string");
             } else if (k == "active") {
-                if (v.is_boolean()) o->selfActive = v.get<bool>();
+                if (v.is_boolean()) { o->selfActive = v.get<bool>(); Object::HierarchyChanged(); }
                 else errors.push_back(where + ".overrides.active: expected true or false");
             } else if (k == "layer") {
                 if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) o->layer = v.get<int>();
@@ -223,6 +224,7 @@ public:
 
     void Link(Object* child, Object* parent) {
         child->parentObj = parent;
+        Object::HierarchyChanged();
         if (parent) parent->children.push_back(child);
     }
 
@@ -275,7 +277,7 @@ public:
                 }
                 o = inner[0];
                 if (e.contains("name") && e["name"].is_string()) o->name = e["name"].get<std::string>();
-                if (e.contains("active") && e["active"].is_boolean()) o->selfActive = e["active"].get<bool>();
+                if (e.contains("active") && e["active"].is_boolean()) { o->selfActive = e["active"].get<bool>(); Object::HierarchyChanged(); }
                 if (e.contains("transform")) ReadTransform(o, e["transform"], where);
                 if (e.contains("overrides")) ApplyOverrides(o, e["overrides"], where, prefix);
             } else {
@@ -287,7 +289,7 @@ public:
                 for (auto& [k, v] : e.items()) {
                     if (k == "id" || k == "name" || k == "parent" || k == "components" || k == "transform") continue;
                     if (k == "active") {
-                        if (v.is_boolean()) o->selfActive = v.get<bool>();
+                        if (v.is_boolean()) { o->selfActive = v.get<bool>(); Object::HierarchyChanged(); }
                         else errors.push_back(where + ".active: expected true or false");
                     } else if (k == "layer") {
                         if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) o->layer = v.get<int>();
@@ -343,8 +345,8 @@ public:
         for (auto& o : owned) st.objects.push_back(std::move(o));
         owned.clear();
         for (Object* o : order)
-            for (auto& c : o->components) Engine::RegisterComponent(c.get());
-        for (Object* r : roots) Engine::Activate(r);
+            for (auto& c : o->components) detail::Lifecycle::RegisterComponent(c.get());
+        for (Object* r : roots) detail::Lifecycle::Activate(r);
         return roots;
     }
 };

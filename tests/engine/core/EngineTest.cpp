@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Tween.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Image.h"
 
 using namespace engine;
 
@@ -229,6 +231,132 @@ TEST_F(EngineTest, UntilRefusesOwningTemporariesAndCopiesNamedPredicates) {
         if (!dropMidWait) Engine::Destroy(o);
     }
     EXPECT_EQ(*counter, 1);
+}
+
+TEST_F(EngineTest, FrameClockNeverRunsAheadOfTheFixedClock) {
+    // Long frames (a stall, a debugger) and fast time: Update's clock may lead the fixed clock by less
+    // than one step, and a FixedUpdate never reads an earlier time than the Update before it.
+    struct Clocks : Component {
+        float lastUpdate = -1, worstLead = 0;
+        bool wentBack = false;
+        void FixedUpdate() override {
+            if (Time::time < lastUpdate) wentBack = true;
+        }
+        void Update() override {
+            lastUpdate = Time::time;
+            worstLead = std::max(worstLead, Time::time - Time::fixedTime);
+        }
+    };
+    for (float scale : {1.0f, 3.0f}) {
+        Engine::Reset();
+        Time::timeScale = scale;
+        auto* clocks = Engine::CreateObject("clocks")->AddComponent<Clocks>();
+        for (float dt : {1.0f / 60, 0.05f, 0.2f, 0.3333f, 1.0f, 1.0f / 60, 0.5f, 1.0f / 60, 1.0f / 60}) Engine::RunFrame(dt);
+        SCOPED_TRACE(scale);
+        EXPECT_FALSE(clocks->wentBack);
+        EXPECT_LT(clocks->worstLead, Time::fixedDeltaTime);
+        EXPECT_GE(Time::time, Time::fixedTime);
+    }
+}
+
+TEST_F(EngineTest, DestroyTreatsEveryObjectItMarked) {
+    // A child moved out of a tree whose destroy is pending goes with it: callbacks, handle, lists.
+    auto* root = Engine::CreateObject("root");
+    auto* child = Engine::CreateObject("child", root);
+    auto* grandchild = Engine::CreateObject("grandchild", child);
+    auto* other = Engine::CreateObject("other");
+    for (Object* o : {root, child, grandchild}) o->AddComponent<Recorder>()->tag = o->name;
+    Handle<Object> c(child), g(grandchild);
+    struct Mover : Component {
+        Handle<Object> root, child, other;
+        void Update() override {
+            if (!root) return;
+            Engine::Destroy(root.Get());
+            child->transform().SetParent(&other->transform());  // rescued too late: it was marked
+            root = nullptr;
+        }
+    };
+    auto* mover = other->AddComponent<Mover>();
+    mover->root = root;
+    mover->child = child;
+    mover->other = other;
+    calls.clear();
+    Frame();
+    EXPECT_FALSE(c);
+    EXPECT_FALSE(g);
+    EXPECT_EQ(Count("child:OnDestroy"), 1);
+    EXPECT_EQ(Count("grandchild:OnDestroy"), 1);
+    EXPECT_TRUE(other->Children().empty());
+    EXPECT_EQ(Engine::AllObjects().size(), 1u);
+    const int updates = Count("child:Update");
+    Frame();
+    EXPECT_EQ(Count("child:Update"), updates);
+}
+
+TEST_F(EngineTest, NestedLogCaptureGivesTheLinesBack) {
+    LogCapture outer;
+    Log::Info("one");
+    {
+        LogCapture inner;
+        Log::Info("two");
+        EXPECT_TRUE(inner.Contains("two"));
+    }
+    Log::Info("three");
+    EXPECT_EQ(outer.Texts(), (std::vector<std::string>{"one", "three"}));
+}
+
+TEST_F(EngineTest, CreatingAndDestroyingManyObjectsIsLinear) {
+    // Quadratic work shows as a 16x cost for 4x the objects; linear as 4x. Best of three runs.
+    using Clock = std::chrono::steady_clock;
+    auto best = [](auto&& work) {
+        double t = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            Engine::Reset();
+            auto start = Clock::now();
+            work();
+            t = std::min(t, std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        return t;
+    };
+    struct DestroyAll : Component {
+        std::vector<Handle<Object>> targets;
+        void Update() override {
+            for (auto& h : targets) Engine::Destroy(h.Get());
+            targets.clear();
+        }
+    };
+    auto flat = [&](int n) {
+        return best([n] {
+            auto* destroyer = Engine::CreateObject("destroyer")->AddComponent<DestroyAll>();
+            for (int i = 0; i < n; ++i) destroyer->targets.emplace_back(Engine::CreateObject("o"));
+            Engine::RunFrame(1.0f / 60);  // all of them in one frame's destroy phase
+        });
+    };
+    auto outsideFrame = [&](int n) {
+        return best([n] {
+            for (int i = 0; i < n; ++i) Engine::CreateObject("o");
+            Engine::Reset();
+        });
+    };
+    auto chain = [&](int n) {
+        std::string json = "{\"objects\": [";
+        for (int i = 0; i < n; ++i) {
+            json += "{\"id\": \"o" + std::to_string(i) + "\"";
+            if (i > 0) json += ", \"parent\": \"o" + std::to_string(i - 1) + "\"";
+            json += ", \"components\": [{\"type\": \"Recorder\"}]}";
+            json += i + 1 < n ? "," : "]}";
+        }
+        Json doc = Json::parse(json);
+        return best([&doc] {
+            std::vector<std::string> errors;
+            Scene::LoadJson(doc, "chain.json", nullptr, errors);
+            Engine::RunFrame(1.0f / 60);
+        });
+    };
+    const int n = 2500;
+    EXPECT_LT(flat(4 * n) / flat(n), 8.0);
+    EXPECT_LT(outsideFrame(4 * n) / outsideFrame(n), 8.0);
+    EXPECT_LT(chain(4 * n / 5) / chain(n / 5), 8.0);
 }
 
 TEST_F(EngineTest, RoutinesStopWithTheirObject) {
