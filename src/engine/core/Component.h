@@ -1,4 +1,5 @@
 #pragma once
+// Components: the behaviour attached to objects, with the lifecycle callbacks the engine calls.
 #include <functional>
 #include <string>
 

@@ -1,4 +1,5 @@
 #pragma once
+// Input as the game reads it: the pointer, touches, keys and typed text of this frame.
 #include <deque>
 #include <string>
 

@@ -1,4 +1,5 @@
 #pragma once
+// Objects in the scene tree: name, layer, activity, parent and children, transform, components.
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 #pragma once
+// The one seedable random source; tests can script its draws.
 #include <cstdint>
 #include <deque>
 #include <random>

@@ -1,4 +1,5 @@
 #pragma once
+// Assets by name: finds and reads files under the assets folder, refusing paths that leave it.
 #include <filesystem>
 #include <optional>
 #include <string>

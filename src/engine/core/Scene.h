@@ -1,4 +1,5 @@
 #pragma once
+// Scenes and prefabs from JSON: building object trees, resolving references, instantiating copies.
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// The clocks: scaled and unscaled frame time, the fixed-step clock, the time scale.
 #include <cstdint>
 
 namespace engine {

@@ -1,4 +1,5 @@
 #pragma once
+// Axis-aligned boxes in world space (collider bounds).
 #include "engine/core/Math.h"
 
 namespace engine {

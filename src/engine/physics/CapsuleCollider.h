@@ -1,4 +1,5 @@
 #pragma once
+// A capsule-shaped collider (racers' bodies).
 #include "engine/physics/Collider.h"
 
 namespace engine {

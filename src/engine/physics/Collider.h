@@ -1,4 +1,5 @@
 #pragma once
+// Colliders: the shapes objects touch and trigger with; base of the box, capsule and sphere.
 #include <cstdint>
 
 #include "engine/core/Component.h"

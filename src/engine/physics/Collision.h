@@ -1,4 +1,5 @@
 #pragma once
+// What a collision callback receives: the other collider, the contact points and speed.
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 

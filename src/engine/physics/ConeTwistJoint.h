@@ -1,4 +1,5 @@
 #pragma once
+// A limited ball joint between two bodies (the rope chain).
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"

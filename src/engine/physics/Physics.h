@@ -1,4 +1,5 @@
 #pragma once
+// Physics queries and settings: ray, box and capsule casts, layers and their collision matrix.
 #include <limits>
 #include <vector>
 

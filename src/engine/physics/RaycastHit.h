@@ -1,4 +1,5 @@
 #pragma once
+// What a ray or box cast hit: point, normal, distance and collider.
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// Rigid bodies: mass, gravity, velocities, constraints and forces applied at the next fixed step.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsTypes.h"

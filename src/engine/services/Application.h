@@ -1,4 +1,5 @@
 #pragma once
+// The platform: system language, opening web pages, reachability.
 #include <optional>
 #include <string>
 
