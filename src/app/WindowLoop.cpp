@@ -20,7 +20,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/InputField.h"
 #include "game/flow/GameManager.h"
 
 namespace {

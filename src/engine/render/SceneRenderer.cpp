@@ -18,7 +18,13 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/CanvasMapping.h"
 #include "engine/render/SceneComponents.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/WorldText.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 

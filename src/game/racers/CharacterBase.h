@@ -7,7 +7,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/WorldText.h"
 
 class CharacterBase : public engine::Component {
 public:

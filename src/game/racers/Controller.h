@@ -14,7 +14,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/WorldText.h"
 #include "game/common/Enums.h"
 
 class CharacterBase;

@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Text.h"
 
 class Controller;
 

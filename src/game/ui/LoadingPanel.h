@@ -2,7 +2,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace GameUI {
 

@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/services/Prefs.h"
 #include "engine/core/Resources.h"
+#include "engine/ui/WorldText.h"
 #include "game/flow/GameManager.h"
 
 namespace GameUI {

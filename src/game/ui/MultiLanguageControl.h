@@ -8,7 +8,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextBase.h"
 #include "game/common/Enums.h"
 
 namespace GameUI {

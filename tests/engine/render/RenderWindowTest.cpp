@@ -9,7 +9,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/render/InputBridge.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 using namespace engine::render;
 

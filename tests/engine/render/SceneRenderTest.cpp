@@ -17,7 +17,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SceneComponents.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/WorldText.h"
 
 using namespace engine;
 using render::FrameDesc;

@@ -6,7 +6,7 @@
 
 #include "FlowTestSupport.h"
 #include "engine/core/Scene.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Text.h"
 #include "game/progress/AILevels.h"
 #include "game/flow/LightSource.h"
 #include "game/progress/PlayerData.h"

@@ -1,0 +1,29 @@
+#pragma once
+// Where a UI element sits: anchors, pivot and size relative to its parent's rect.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Rect.h"
+
+namespace engine::ui {
+
+class RectTransform : public Component {
+public:
+    Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
+    Vector2 anchoredPosition{}, sizeDelta{100, 100};
+    template <class V>
+    void Fields(V& v) {
+        v("anchorMin", anchorMin); v("anchorMax", anchorMax); v("pivot", pivot);
+        v("anchoredPosition", anchoredPosition); v("sizeDelta", sizeDelta);
+    }
+    // The rect in canvas units (canvas centred at 0,0), computed from the parents' rects.
+    Rect rect() const;
+    float width() const { return rect().width; }
+    float height() const { return rect().height; }
+    void SetSize(float w, float h) { sizeDelta = {w, h}; }
+    // Corner offsets from the anchors (offsetMin = bottom-left, offsetMax = top-right).
+    Vector2 offsetMin() const;
+    Vector2 offsetMax() const;
+    void SetOffsets(Vector2 min, Vector2 max);
+};
+
+}  // namespace engine::ui
