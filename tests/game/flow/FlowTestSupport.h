@@ -2,6 +2,7 @@
 // A clean slate for the race-flow tests: in-memory preferences, no objects, default tuning values.
 #include <gtest/gtest.h>
 
+#include "GameTestBase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/services/Prefs.h"
@@ -9,21 +10,12 @@
 #include "game/flow/FirebaseController.h"
 #include "game/flow/GameManager.h"
 
-class FlowTest : public ::testing::Test {
+class FlowTest : public GameTestBase {
 protected:
     void SetUp() override {
+        GameTestBase::SetUp();
         engine::Prefs::DeleteAll();
-        engine::Engine::Reset();
-        FirebaseController::ResetToDefaults();
-        GameManager::DEVELOPMENT_MODE = false;
-        GameManager::StartSearchingEvent.Clear();
-        GameManager::LevelCreatedEvent.Clear();
-        GameManager::GameStartedEvent.Clear();
-        GameManager::GameFinishedEvent.Clear();
-        GameManager::LoadingFinishedEvent.Clear();
-        GameManager::GoldCountChanged.Clear();
     }
-    void TearDown() override { engine::Engine::Reset(); }
 
     static void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) engine::Engine::RunFrame(1.0f / 60);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "GameTestBase.h"
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -56,33 +57,21 @@ inline void MakeAssets(const std::filesystem::path& root) {
 
 }  // namespace racetest
 
-class RaceTest : public ::testing::Test {
+class RaceTest : public GameTestBase {
 protected:
     testsupport::TempDir assets{"race-assets"};
 
     void SetUp() override {
-        engine::Engine::Reset();
+        GameTestBase::SetUp();
         engine::Prefs::DeleteAll();
-        engine::Random::ClearScript();
         engine::Random::Seed(7);
-        FirebaseController::ResetToDefaults();
-        GameManager::DEVELOPMENT_MODE = false;
-        for (auto* e : {&GameManager::StartSearchingEvent, &GameManager::LoadingFinishedEvent}) e->Clear();
-        GameManager::LevelCreatedEvent.Clear();
-        GameManager::GameStartedEvent.Clear();
-        GameManager::GameFinishedEvent.Clear();
-        GameManager::GoldCountChanged.Clear();
-        Controller::LapFinishedEvent.Clear();
-        SeasonProgress::Instance().lastResult = SeasonResult::Failed;
         racetest::MakeAssets(assets.path);
         engine::Resources::SetRoot(assets.path);
-        engine::Prefab::ClearCache();
         engine::Tween::EnsureInstalled();
     }
     void TearDown() override {
-        engine::Engine::Reset();
+        GameTestBase::TearDown();
         engine::Resources::SetRoot(racetest::SourceDir() / "assets");
-        engine::Prefab::ClearCache();
     }
 
     // Builds a fixture of tests/fixtures/race; every object it makes is a root of the scene.

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "GameTestBase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -20,20 +21,12 @@
 #include "game/flow/Level.h"
 #include "game/racers/Controller.h"
 
-class RacerTest : public ::testing::Test {
+class RacerTest : public GameTestBase {
 protected:
     void SetUp() override {
+        GameTestBase::SetUp();
         engine::Prefs::DeleteAll();
-        engine::Engine::Reset();
-        engine::Random::ClearScript();
-        FirebaseController::ResetToDefaults();
-        GameManager::StartSearchingEvent.Clear();
-        GameManager::LevelCreatedEvent.Clear();
-        GameManager::GameStartedEvent.Clear();
-        GameManager::GameFinishedEvent.Clear();
-        Controller::LapFinishedEvent.Clear();
     }
-    void TearDown() override { engine::Engine::Reset(); }
 
     // Builds a fixture file; every object it makes is a root of the scene.
     static std::vector<engine::Object*> Load(const std::string& fixture) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GameTestBase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/services/Prefs.h"
@@ -16,23 +17,15 @@
 #include "game/racers/CharacterBase.h"
 #include "game/racers/Controller.h"
 
-class StandingsTest : public ::testing::Test {
+class StandingsTest : public GameTestBase {
 protected:
     void SetUp() override {
+        GameTestBase::SetUp();
         engine::Prefs::DeleteAll();
-        engine::Engine::Reset();
-        FirebaseController::ResetToDefaults();
-        GameManager::StartSearchingEvent.Clear();
-        GameManager::LevelCreatedEvent.Clear();
-        GameManager::GameStartedEvent.Clear();
-        GameManager::GameFinishedEvent.Clear();
-        GameManager::LoadingFinishedEvent.Clear();
-        GameManager::GoldCountChanged.Clear();
         gm = engine::Engine::CreateObject("gm")->AddComponent<GameManager>();
         // The manager numbers its racers when it starts; let that happen before the test adds any.
         Frame();
     }
-    void TearDown() override { engine::Engine::Reset(); }
 
     static std::vector<engine::Object*> LoadFixture(const std::string& rel) {
         std::ifstream in(std::string(LEAPWAY_SOURCE_DIR) + "/tests/fixtures/" + rel);

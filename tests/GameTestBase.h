@@ -1,0 +1,26 @@
+#pragma once
+// The clean slate every game test starts from and leaves behind: no objects, every game static at
+// its start-up value, no scripted random draws, no cached prefabs. Fixtures derive from it and add
+// their own set-up after calling SetUp.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "game/common/GameStatics.h"
+
+class GameTestBase : public ::testing::Test {
+protected:
+    void SetUp() override { Clean(); }
+    // Also on the way out, so a test that does not derive from this base inherits nothing either.
+    void TearDown() override { Clean(); }
+
+private:
+    static void Clean() {
+        // Objects first: their OnDestroy may still reach the statics the reset then clears.
+        engine::Engine::Reset();
+        ResetGameStatics();
+        engine::Random::ClearScript();
+        engine::Prefab::ClearCache();
+    }
+};
