@@ -1,7 +1,7 @@
 #pragma once
 // The scene's sun as the flow sees it: the game switches its shadows with the tuning value, and the
 // renderer draws with it like any engine light.
-#include "engine/render/SceneComponents.h"
+#include "engine/render/Light.h"
 
 class LightSource : public engine::Light {
 public:

@@ -1,6 +1,6 @@
 #include "game/props/CoinManager.h"
 
-#include "engine/render/SceneComponents.h"
+#include "engine/render/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "game/racers/CharacterBase.h"
 
-#include "engine/render/SceneComponents.h"
+#include "engine/render/FigureRenderer.h"
 
 #include "engine/core/ComponentRegistry.h"
 
