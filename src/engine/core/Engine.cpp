@@ -145,8 +145,7 @@ Object* Engine::CreateObject(const std::string& name, Object* parent) {
     auto* o = new Object(name);
     if (parent) {
         o->parentObj = parent;
-        parent->children.push_back(o);
-        Object::HierarchyChanged();
+        parent->children.push_back(o);  // a new leaf changes no one else's activity
     }
     Register(o);
     Activate(o);

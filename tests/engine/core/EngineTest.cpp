@@ -353,10 +353,18 @@ TEST_F(EngineTest, CreatingAndDestroyingManyObjectsIsLinear) {
             Engine::RunFrame(1.0f / 60);
         });
     };
+    auto createdChain = [&](int n) {
+        return best([n] {
+            Object* parent = nullptr;
+            for (int i = 0; i < n; ++i) parent = Engine::CreateObject("o", parent);
+            Engine::RunFrame(1.0f / 60);
+        });
+    };
     const int n = 2500;
     EXPECT_LT(flat(4 * n) / flat(n), 8.0);
     EXPECT_LT(outsideFrame(4 * n) / outsideFrame(n), 8.0);
     EXPECT_LT(chain(4 * n / 5) / chain(n / 5), 8.0);
+    EXPECT_LT(createdChain(4 * n) / createdChain(n), 8.0);
 }
 
 TEST_F(EngineTest, RoutinesStopWithTheirObject) {
