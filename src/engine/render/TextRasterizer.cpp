@@ -12,40 +12,51 @@
 namespace engine::render {
 namespace {
 
-struct FontFile {
-    std::string path;
-    long faceIndex = 0;
+// Where a font name is found: files in order of preference (Debian's first), and for a collection
+// the family of the face to open.
+struct Known {
+    std::string name;
+    std::vector<const char*> paths;
+    std::string family;  // empty: face 0
 };
 
-// Debian's places first, then the usual alternatives.
-FontFile Locate(const std::string& name) {
-    struct Known {
-        const char* name;
-        std::vector<const char*> paths;
-    };
-    static const Known known[] = {
-        {"DejaVuSans",
-         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-          "/usr/share/fonts/TTF/DejaVuSans.ttf"}},
-        {"DejaVuSans-Bold",
-         {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-          "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"}},
-        {"NotoSansCJK",
-         {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-          "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
-          "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Regular.ttc"}},
-        {"NotoSansCJK-Bold",
-         {"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
-          "/usr/share/fonts/noto-cjk/NotoSansCJK-Bold.ttc",
-          "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Bold.ttc"}},
-    };
-    std::error_code ec;
-    for (const Known& k : known)
-        if (name == k.name)
-            for (const char* p : k.paths)
-                if (std::filesystem::exists(p, ec)) return {p, 0};
-    if (std::filesystem::exists(name, ec)) return {name, 0};
-    return {};
+const std::vector<Known>& KnownFonts() {
+    static const std::vector<Known> known = [] {
+        std::vector<Known> k = {
+            {"DejaVuSans",
+             {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+              "/usr/share/fonts/TTF/DejaVuSans.ttf"},
+             ""},
+            {"DejaVuSans-Bold",
+             {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+              "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"},
+             ""},
+        };
+        const std::vector<const char*> regular = {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                                                  "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
+                                                  "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Regular.ttc"};
+        const std::vector<const char*> bold = {"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+                                               "/usr/share/fonts/noto-cjk/NotoSansCJK-Bold.ttc",
+                                               "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Bold.ttc"};
+        // One collection holds every CJK region; the region decides the shapes of shared Han characters.
+        // The bare name stays Japanese, as it always drew.
+        for (const char* region : {"", "JP", "KR", "SC", "TC"}) {
+            std::string tag = *region ? std::string("-") + region : std::string();
+            std::string family = std::string("Noto Sans CJK ") + (*region ? region : "JP");
+            k.push_back({"NotoSansCJK" + tag, regular, family});
+            k.push_back({"NotoSansCJK" + tag + "-Bold", bold, family});
+        }
+        return k;
+    }();
+    return known;
+}
+
+// A face's family matches the wanted one exactly or with a style after it ("... KR Bold"), so that
+// "Noto Sans CJK KR" never matches "Noto Sans Mono CJK KR".
+bool FamilyMatches(const char* have, const std::string& want) {
+    if (!have) return false;
+    std::string h = have;
+    return h.compare(0, want.size(), want) == 0 && (h.size() == want.size() || h[want.size()] == ' ');
 }
 
 std::string Canonical(const std::string& name) {
@@ -107,6 +118,43 @@ TextRasterizer::~TextRasterizer() {
     if (ready) TTF_Quit();
 }
 
+const TextRasterizer::FontFace& TextRasterizer::Locate(const std::string& name) {
+    auto it = located.find(name);
+    if (it != located.end()) return it->second;
+    FontFace face;
+    std::error_code ec;
+    const Known* known = nullptr;
+    for (const Known& k : KnownFonts())
+        if (name == k.name) known = &k;
+    if (known) {
+        for (const char* p : known->paths)
+            if (std::filesystem::exists(p, ec)) {
+                face.path = p;
+                break;
+            }
+    } else if (std::filesystem::exists(name, ec)) {
+        face.path = name;
+    }
+    if (known && !face.path.empty() && !known->family.empty()) {
+        // Face order differs between builds of a collection, so the face is found by its family.
+        bool found = false;
+        TTF_Font* probe = TTF_OpenFontIndex(face.path.c_str(), 12, 0);
+        long count = probe ? TTF_FontFaces(probe) : 0;
+        for (long i = 0; i < count && !found; ++i) {
+            TTF_Font* f = i == 0 ? probe : TTF_OpenFontIndex(face.path.c_str(), 12, i);
+            if (f && FamilyMatches(TTF_FontFaceFamilyName(f), known->family)) {
+                face.index = i;
+                found = true;
+            }
+            if (f && f != probe) TTF_CloseFont(f);
+        }
+        if (probe) TTF_CloseFont(probe);
+        if (!found)
+            Log::Warning("Text: no face \"" + known->family + "\" in " + face.path + ", using its first face");
+    }
+    return located.emplace(name, face).first->second;
+}
+
 TTF_Font* TextRasterizer::Font(const std::string& rawName, int pixelSize, int outline) {
     if (!ready) return nullptr;
     std::string name = Canonical(rawName);
@@ -115,8 +163,8 @@ TTF_Font* TextRasterizer::Font(const std::string& rawName, int pixelSize, int ou
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
     TTF_Font* font = nullptr;
-    FontFile file = Locate(name);
-    if (!file.path.empty()) font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.faceIndex);
+    const FontFace& file = Locate(name);
+    if (!file.path.empty()) font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
     if (!font) {
         if (warned.insert("font:" + name).second)
             Log::Warning("Text: font \"" + name + "\" not found, using DejaVuSans");
@@ -163,6 +211,12 @@ std::string TextRasterizer::ResolveFamily(const std::string& rawName, const std:
 int TextRasterizer::LineHeight(const std::string& font, int pixelSize) {
     TTF_Font* f = Font(font, pixelSize, 0);
     return f ? TTF_FontHeight(f) : pixelSize;
+}
+
+std::string TextRasterizer::FaceFamily(const std::string& font) {
+    TTF_Font* f = Font(font, 16, 0);
+    const char* family = f ? TTF_FontFaceFamilyName(f) : nullptr;
+    return family ? family : "";
 }
 
 TextBitmap TextRasterizer::Render(const std::string& fontName, int pixelSize, const std::string& text,

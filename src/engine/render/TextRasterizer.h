@@ -34,25 +34,34 @@ public:
     TextRasterizer& operator=(const TextRasterizer&) = delete;
 
     bool Ok() const { return ready; }
-    // Known names: "DejaVuSans", "DejaVuSans-Bold", "NotoSansCJK", "NotoSansCJK-Bold"; a path to a
-    // .ttf/.ttc/.otf works too. When the font lacks a glyph of the text, the other family is used
-    // instead, so CJK asked of DejaVu still shows real glyphs.
+    // Known names: "DejaVuSans", "NotoSansCJK" (Japanese shapes) and "NotoSansCJK-JP", "-KR", "-SC",
+    // "-TC" (the collection face of that region), each also with "-Bold"; a path to a .ttf/.ttc/.otf
+    // works too. When the font lacks a glyph of the text, the other family is used instead, so CJK
+    // asked of DejaVu still shows real glyphs.
     // wrapWidth > 0 wraps lines at that many pixels. Empty text gives no surface.
     TextBitmap Render(const std::string& font, int pixelSize, const std::string& text, bool outline = false,
                       int wrapWidth = 0, HAlign align = HAlign::Left);
     // Pixel height of one line of the font at that size.
     int LineHeight(const std::string& font, int pixelSize);
+    // Family name of the face a font name opens ("Noto Sans CJK KR"); empty when nothing opens.
+    std::string FaceFamily(const std::string& font);
 
     static int OutlineWidth(int pixelSize) {
         return pixelSize >= 24 ? pixelSize / 12 : (pixelSize >= 12 ? 2 : 1);
     }
 
 private:
+    struct FontFace {
+        std::string path;  // empty: not found
+        long index = 0;
+    };
+    const FontFace& Locate(const std::string& name);
     TTF_Font* Font(const std::string& name, int pixelSize, int outline);
     std::string ResolveFamily(const std::string& name, const std::string& text);
 
     bool ready = false;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
+    std::map<std::string, FontFace> located;  // searched once per name, not per size
     std::set<std::string> warned;
 };
 

@@ -74,6 +74,40 @@ TEST(RenderText, CyrillicAndCjkRenderRealDistinctGlyphs) {
     }
 }
 
+// One collection holds every region; drawing Korean or Chinese with its Japanese face gives the wrong
+// shapes of shared Han characters.
+TEST(RenderText, CjkRegionsOpenTheirCollectionFace) {
+    TextRasterizer r;
+    ASSERT_TRUE(r.Ok());
+    if (r.FaceFamily("NotoSansCJK").rfind("Noto Sans CJK", 0) != 0) GTEST_SKIP() << "Noto Sans CJK is not installed";
+    const struct {
+        const char* font;
+        const char* family;
+    } cases[] = {
+        {"NotoSansCJK", "Noto Sans CJK JP"},         {"NotoSansCJK-JP", "Noto Sans CJK JP"},
+        {"NotoSansCJK-KR", "Noto Sans CJK KR"},      {"NotoSansCJK-SC", "Noto Sans CJK SC"},
+        {"NotoSansCJK-TC", "Noto Sans CJK TC"},      {"NotoSansCJK-Bold", "Noto Sans CJK JP"},
+        {"NotoSansCJK-KR-Bold", "Noto Sans CJK KR"}, {"NotoSansCJK-SC-Bold", "Noto Sans CJK SC"},
+        {"DejaVuSans", "DejaVu Sans"},
+    };
+    for (const auto& c : cases) {
+        std::string family = r.FaceFamily(c.font);
+        // A style may follow the family ("... KR Bold"), another family may not ("Noto Sans Mono CJK KR").
+        EXPECT_TRUE(family == c.family || family.rfind(std::string(c.family) + " ", 0) == 0)
+            << c.font << " opened " << family;
+    }
+    // The same characters really come out in different shapes per region.
+    const std::string han = "骨直";
+    Glyphs jp = Read(r.Render("NotoSansCJK-JP", 48, han));
+    Glyphs sc = Read(r.Render("NotoSansCJK-SC", 48, han));
+    Glyphs bare = Read(r.Render("NotoSansCJK", 48, han));
+    ASSERT_GT(jp.inked, 100);
+    ASSERT_GT(sc.inked, 100);
+    EXPECT_NE(jp.alpha, sc.alpha);
+    EXPECT_EQ(jp.alpha, bare.alpha);
+    EXPECT_EQ(r.Render("NotoSansCJK-KR", 48, "안녕").fontUsed, "NotoSansCJK-KR");
+}
+
 TEST(RenderText, OutlineWrapAndBadInput) {
     TextRasterizer r;
     ASSERT_TRUE(r.Ok());
