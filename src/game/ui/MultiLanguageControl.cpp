@@ -233,23 +233,30 @@ const LanguageFont* MultiLanguageControl::CurrentFontRecord() const {
     return &allFonts[currentFont];
 }
 
-void MultiLanguageControl::ApplyLanguageFont() {
+const LanguageFont* MultiLanguageControl::FontRecordFor(LanguageType lang) const {
     LanguageType want = LanguageType::EN;
-    if (currentLanguage == LanguageType::RU || currentLanguage == LanguageType::ZH || currentLanguage == LanguageType::KO ||
-        currentLanguage == LanguageType::JA)
-        want = currentLanguage;
-    int found = -1;
-    for (size_t i = 0; i < allFonts.size(); ++i)
-        if (allFonts[i].languageType == want) {
-            found = static_cast<int>(i);
-            break;
-        }
-    int previous = currentFont;
-    currentFont = found;
-    if (found >= 0 && found != previous) {
-        ChangeFontForAllTextsInScene();
-        ApplyTexts();
-    }
+    if (lang == LanguageType::RU || lang == LanguageType::ZH || lang == LanguageType::KO || lang == LanguageType::JA)
+        want = lang;
+    for (const auto& f : allFonts)
+        if (f.languageType == want) return &f;
+    return nullptr;
+}
+
+bool MultiLanguageControl::Carries(const engine::ui::TextBase& t, const LanguageFont& f) {
+    if (t.font != f.fontAsset || t.material.empty()) return false;
+    for (const std::string* m : {&f.defaultFontMaterial, &f.blackOutlineFontMaterial, &f.titleFontMaterial,
+                                 &f.titleUnderlayFontMaterial, &f.titleUnderlayBlackFontMaterial,
+                                 &f.titleUnderlayBlueFontMaterial, &f.transparentOutline})
+        if (t.material == *m) return true;
+    return false;
+}
+
+void MultiLanguageControl::ApplyLanguageFont() {
+    const LanguageFont* f = FontRecordFor(currentLanguage);
+    currentFont = f ? static_cast<int>(f - allFonts.data()) : -1;
+    // Judged by what the texts carry: a freshly loaded scene is authored in the default font whatever
+    // the previous scene showed.
+    if (f && ChangeFontForAllTextsInScene()) ApplyTexts();
 }
 
 std::string MultiLanguageControl::MatchFontMaterial(const std::string& material, const LanguageFont& target) const {
@@ -265,29 +272,32 @@ std::string MultiLanguageControl::MatchFontMaterial(const std::string& material,
     return target.defaultFontMaterial;
 }
 
-void MultiLanguageControl::Refont(engine::ui::TextBase* t) {
+bool MultiLanguageControl::Refont(engine::ui::TextBase* t) {
     const LanguageFont* f = CurrentFontRecord();
-    if (!f || !t || t->font == f->fontAsset) return;
+    if (!f || !t || Carries(*t, *f)) return false;
     std::string remembered = t->sharedMaterial;
     t->font = f->fontAsset;
     t->material = MatchFontMaterial(remembered, *f);
     t->sharedMaterial = t->material;
+    return true;
 }
 
-
-void MultiLanguageControl::ChangeFontForAllTextsInScene() {
-    for (auto* t : GameManager::FindObjectsOfTypeAll<engine::ui::Text>()) Refont(t);
-    for (auto* t : GameManager::FindObjectsOfTypeAll<engine::ui::WorldText>()) Refont(t);
+bool MultiLanguageControl::ChangeFontForAllTextsInScene() {
+    bool changed = false;
+    for (auto* t : GameManager::FindObjectsOfTypeAll<engine::ui::Text>()) changed |= Refont(t);
+    for (auto* t : GameManager::FindObjectsOfTypeAll<engine::ui::WorldText>()) changed |= Refont(t);
+    return changed;
 }
 
-void MultiLanguageControl::ChangeFontsForSelectedTextsInScene(const std::vector<engine::ui::TextBase*>& selected) {
-    for (auto* t : selected) Refont(t);
+bool MultiLanguageControl::ChangeFontsForSelectedTextsInScene(const std::vector<engine::ui::TextBase*>& selected) {
+    bool changed = false;
+    for (auto* t : selected) changed |= Refont(t);
+    return changed;
 }
 
 void MultiLanguageControl::ResetStatics() {
     Instance = nullptr;
     texts.clear();
-    currentFont = -1;
     currentLanguage = LanguageType::EN;
     loadAttempted = false;
     applying = false;

@@ -46,9 +46,11 @@ public:
     static inline engine::Handle<MultiLanguageControl> Instance;
     static inline std::unordered_map<std::string, std::string> texts;
     static inline LanguageChangedHandler OnLanguageChanged;
-    static inline int currentFont = -1;  // index into allFonts of the font in use; -1 until chosen
 
     std::vector<LanguageFont> allFonts;
+    // Index into this scene's allFonts of the record chosen at start; -1 until chosen. Per instance,
+    // so a reloaded scene chooses again rather than trusting the previous scene's choice.
+    int currentFont = -1;
 
     // The fixed labels, by field name, with the key each shows.
     struct LabelSpec {
@@ -72,8 +74,9 @@ public:
     void SetCurrentLanguage(LanguageType lang);
     void ChangeLanguage(LanguageType lang);
     std::string GetText(const std::string& key);
-    void ChangeFontForAllTextsInScene();
-    void ChangeFontsForSelectedTextsInScene(const std::vector<engine::ui::TextBase*>& selected);
+    // Both return whether any text was re-fonted.
+    bool ChangeFontForAllTextsInScene();
+    bool ChangeFontsForSelectedTextsInScene(const std::vector<engine::ui::TextBase*>& selected);
 
     // The language a system language maps to.
     static LanguageType ChooseLanguage(engine::SystemLanguage system);
@@ -89,10 +92,14 @@ public:
     void ApplyTexts();
     void ApplyLanguageFont();
     const LanguageFont* CurrentFontRecord() const;
+    // The record a language draws with: RU, ZH, KO and JA their own, every other language EN's.
+    const LanguageFont* FontRecordFor(LanguageType lang) const;
+    // A text carries a record when it has the record's font asset and one of its materials.
+    static bool Carries(const engine::ui::TextBase& t, const LanguageFont& f);
     std::string MatchFontMaterial(const std::string& material, const LanguageFont& target) const;
 
 private:
-    void Refont(engine::ui::TextBase* t);
+    bool Refont(engine::ui::TextBase* t);
     static inline LanguageType currentLanguage = LanguageType::EN;
     // Reading is tried at most once per language setting, so a broken resource is not re-read per lookup.
     static inline bool loadAttempted = false;

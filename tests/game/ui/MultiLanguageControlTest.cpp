@@ -5,10 +5,13 @@
 #include "engine/services/Prefs.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/render/TextRasterizer.h"
 #include "game/ui/MultiLanguageControl.h"
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 using namespace GameUI;
 using engine::SystemLanguage;
@@ -46,6 +49,8 @@ protected:
         engine::Engine::Reset();
         MultiLanguageControl::ResetStatics();
         engine::Application::OverrideSystemLanguage(std::nullopt);
+        engine::Engine::SetScenes({});
+        engine::Prefab::ClearCache();
         engine::Resources::SetRoot(std::filesystem::path(LEAPWAY_SOURCE_DIR) / "assets");
         std::filesystem::remove_all(dir);
     }
@@ -149,6 +154,99 @@ TEST_F(LocalisationTest, LanguageFromSystemAndFontsByRecord) {
     mlc->ChangeLanguage(LanguageType::EN);
     EXPECT_EQ(mlc->GetText("hello"), "Hello");
     EXPECT_EQ(label->font, "Latin");
+}
+
+// Every scene is authored in the Latin font; a reload must not trust the font the previous scene chose.
+TEST_F(LocalisationTest, ReloadedSceneTextsTakeTheLanguageFont) {
+    const std::filesystem::path source = LEAPWAY_SOURCE_DIR;
+    const auto overwrite = std::filesystem::copy_options::overwrite_existing;
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::copy_file(source / "tests/fixtures/ui/fonts-scene.json", dir / "scenes/fonts-scene.json", overwrite);
+    std::filesystem::copy_file(source / "assets/text/LangTexts.xml", dir / "text/LangTexts.xml", overwrite);
+    engine::Resources::SetRoot(dir);
+    engine::Engine::SetScenes({"scenes/fonts-scene.json"});
+
+    struct Case {
+        SystemLanguage system;
+        const char* font;
+        const char* materials;  // the record's material prefix
+    } cases[] = {
+        {SystemLanguage::Japanese, "NotoSansCJK-JP", "CJK-JA-"},
+        {SystemLanguage::ChineseSimplified, "NotoSansCJK-SC", "CJK-ZH-"},
+        {SystemLanguage::Korean, "NotoSansCJK-KR", "CJK-KO-"},
+        {SystemLanguage::German, "DejaVuSans", "Latin-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        engine::Engine::Reset();
+        MultiLanguageControl::ResetStatics();
+        engine::Prefab::ClearCache();
+        engine::Application::OverrideSystemLanguage(c.system);
+        auto expectLanguageFont = [&](const char* when) {
+            SCOPED_TRACE(when);
+            struct Want {
+                const char* object;
+                const char* role;
+            } wants[] = {{"Title", "Title"}, {"Racer label", "BlackOutline"}, {"Hint", "TitleUnderlayBlue"}};
+            for (const Want& w : wants) {
+                engine::ui::TextBase* t = nullptr;
+                for (engine::Object* o : engine::Engine::AllObjects())
+                    if (o->name == w.object) t = o->GetComponent<engine::ui::TextBase>();
+                ASSERT_NE(t, nullptr) << w.object;
+                EXPECT_EQ(t->font, c.font) << w.object;
+                EXPECT_EQ(t->material, std::string(c.materials) + w.role) << w.object;
+                EXPECT_EQ(t->sharedMaterial, t->material) << w.object;
+            }
+            auto* mlc = MultiLanguageControl::Instance.Get();
+            ASSERT_NE(mlc, nullptr);
+            EXPECT_EQ(engine::Engine::FindObjectsInScene<MultiLanguageControl>().size(), 1u);
+            auto* title = mlc->labels[0].Get();
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->text, mlc->GetText("tapToStart"));
+            EXPECT_EQ(title->text.find("No Text"), std::string::npos);
+        };
+        ASSERT_TRUE(engine::Engine::LoadSceneNow(0));
+        engine::Engine::RunFrame(1.0f / 60);
+        expectLanguageFont("first load");
+        ASSERT_TRUE(engine::Engine::LoadSceneNow(0));
+        engine::Engine::RunFrame(1.0f / 60);
+        expectLanguageFont("reloaded now");
+        engine::Engine::LoadScene(0);
+        engine::Engine::RunFrame(1.0f / 60);  // loads at the end of this frame
+        engine::Engine::RunFrame(1.0f / 60);  // starts the new scene
+        expectLanguageFont("reloaded at the end of a frame");
+    }
+}
+
+TEST(LocalisationShipped, CjkRecordsDrawWithTheirLanguageFace) {
+    engine::render::TextRasterizer r;
+    ASSERT_TRUE(r.Ok());
+    if (r.FaceFamily("NotoSansCJK").rfind("Noto Sans CJK", 0) != 0) GTEST_SKIP() << "Noto Sans CJK is not installed";
+    auto text = engine::Resources::ReadText("scenes/main.json");
+    ASSERT_TRUE(text.has_value());
+    const engine::Json scene = engine::Json::parse(*text);
+    engine::Json fonts;
+    for (const auto& o : scene["objects"])
+        for (const auto& comp : o.value("components", engine::Json::array()))
+            if (comp.value("type", "") == "MultiLanguageControl") fonts = comp["allFonts"];
+    ASSERT_TRUE(fonts.is_array());
+    std::map<LanguageType, std::string> want = {{LanguageType::EN, "DejaVu Sans"},
+                                                {LanguageType::RU, "DejaVu Sans"},
+                                                {LanguageType::ZH, "Noto Sans CJK SC"},
+                                                {LanguageType::KO, "Noto Sans CJK KR"},
+                                                {LanguageType::JA, "Noto Sans CJK JP"}};
+    std::set<LanguageType> seen;
+    for (const auto& rec : fonts) {
+        auto lang = static_cast<LanguageType>(rec["languageType"].get<int>());
+        std::string asset = rec["fontAsset"].get<std::string>();
+        ASSERT_TRUE(want.count(lang)) << asset;
+        seen.insert(lang);
+        SCOPED_TRACE(asset);
+        EXPECT_EQ(r.FaceFamily(asset), want[lang]);
+        // Bold screen texts ask for the same name with "-Bold".
+        EXPECT_EQ(r.FaceFamily(asset + "-Bold").rfind(want[lang], 0), 0u);
+    }
+    EXPECT_EQ(seen.size(), want.size());
 }
 
 TEST(LocalisationShipped, EveryKeyInEveryLanguage) {
