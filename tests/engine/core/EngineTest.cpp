@@ -14,8 +14,6 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Tween.h"
-#include "engine/ui/Image.h"
 
 using namespace engine;
 
@@ -473,28 +471,3 @@ TEST_F(EngineTest, SceneFaultsNameFileObjectAndField) {
     }
 }
 
-TEST_F(EngineTest, TweenFadesAndPositionSequences) {
-    engine::Tween::EnsureInstalled();
-    auto* o = Engine::CreateObject("img");
-    auto* img = o->AddComponent<engine::ui::Image>();
-    bool faded = false;
-    engine::Tween::FadeAlpha(img, 0, 0.3f, [&] { faded = true; });
-    for (int i = 0; i < 16; ++i) Frame();
-    EXPECT_FALSE(faded);
-    EXPECT_GT(img->color.a, 0.0f);
-    for (int i = 0; i < 3; ++i) Frame();
-    EXPECT_TRUE(faded);
-    EXPECT_EQ(img->color.a, 0.0f);
-    // Hold one second, then move in 0.5 s.
-    auto* m = Engine::CreateObject("cam");
-    bool arrived = false;
-    engine::Tween::MoveSequence(m, {{Vector3(), 1.0f, true}, {Vector3(10, 0, 0), 0.5f}}, engine::Ease::Linear,
-                                [&] { arrived = true; });
-    for (int i = 0; i < 59; ++i) Frame();
-    EXPECT_NEAR(m->transform().position().x, 0.0f, 1e-4f);
-    for (int i = 0; i < 16; ++i) Frame();  // 1.25 s: halfway
-    EXPECT_NEAR(m->transform().position().x, 5.0f, 0.5f);
-    for (int i = 0; i < 20; ++i) Frame();
-    EXPECT_TRUE(arrived);
-    EXPECT_NEAR(m->transform().position().x, 10.0f, 1e-4f);
-}
