@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/PrefabRef.h"
 
 namespace engine {
 
@@ -21,13 +22,6 @@ using Json = nlohmann::json;
 class Object;
 class JsonFieldReader;
 class JsonFieldWriter;
-
-// A prefab asset referenced by path (relative to assets/); instantiated on demand.
-struct PrefabRef {
-    std::string path;
-    bool empty() const { return path.empty(); }
-    bool operator==(const PrefabRef& o) const { return path == o.path; }
-};
 
 template <class T>
 concept HasFields = requires(T& t, JsonFieldReader& r) { t.Fields(r); };
