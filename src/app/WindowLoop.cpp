@@ -2,23 +2,20 @@
 // frame's render phase, a screenshot or a benchmark when asked, then the swap and the frame cap.
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <iostream>
-#include <vector>
 
 #include "app/Autoplay.h"
+#include "app/BenchHook.h"
 #include "app/GameApp.h"
 #include "app/RaceDirector.h"
+#include "app/ScreenshotHook.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Input.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/InputBridge.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 #include "engine/ui/InputField.h"
 #include "game/flow/GameManager.h"
@@ -31,21 +28,11 @@ double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::
 
 // A long stall (a dragged window, a debugger) must not turn into one huge physics step.
 constexpr float kMaxFrameSeconds = 0.1f;
-// A benchmark measures the race, not the loading screen: it starts counting at the first frame that
-// draws a racer, or after this much game time when none shows.
-constexpr float kBenchWarmupLimit = 30.0f;
 
 bool AnyFieldFocused() {
     for (auto* f : engine::Engine::FindObjectsOfType<engine::ui::InputField>())
         if (f->focused) return true;
     return false;
-}
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(std::clamp(p * double(v.size() - 1) + 0.5, 0.0, double(v.size() - 1)));
-    return v[i];
 }
 
 }  // namespace
@@ -83,12 +70,12 @@ int GameApp::RunWindowed() {
     }
     if (cmd.autoplay && !Autoplay::Install()) std::cerr << "leapway: --autoplay: the scene has no player racer\n";
 
-    const bool screenshot = !cmd.screenshot.empty();
-    const bool bench = cmd.benchFrames > 0;
+    ScreenshotHook screenshot(cmd.screenshot, cmd.screenshotAt);
+    BenchHook bench(cmd.benchFrames);
     // Screenshots and benchmarks step the game by a fixed 1/60 s as fast as the machine allows, so the
     // picture at a given game time is the same on every machine and the benchmark plays what a
     // 60 fps player sees.
-    const bool fixedSteps = screenshot || bench;
+    const bool fixedSteps = screenshot.enabled() || bench.enabled();
 
     bool minimised = false;
     float savedTimeScale = 1;
@@ -107,10 +94,6 @@ int GameApp::RunWindowed() {
     });
 
     int smoothing = engine::SceneRenderer::InstallSmoothing();
-    std::vector<double> frameTimes, drawTimes, sceneTimes, renderTimes, swapTimes;
-    bool benchCounting = false;
-    int rc = 0;
-    bool shotTaken = false;
     auto last = Clock::now();
     for (;;) {
         auto frameStart = Clock::now();
@@ -146,36 +129,14 @@ int GameApp::RunWindowed() {
         engine::Engine::RunFrame(dt);
         if (perFrame) perFrame();
 
-        if (screenshot && engine::Time::time + 1e-4f >= cmd.screenshotAt) {
-            std::filesystem::path out(cmd.screenshot);
-            std::error_code ec;
-            if (out.has_parent_path()) std::filesystem::create_directories(out.parent_path(), ec);
-            if (engine::render::Screenshot::Capture(window.Width(), window.Height(), cmd.screenshot)) {
-                std::cout << "leapway: screenshot " << cmd.screenshot << " (" << window.Width() << "x"
-                          << window.Height() << ") at " << engine::FormatFixed(engine::Time::time, 2) << " s"
-                          << std::endl;
-            } else {
-                std::cerr << "leapway: the screenshot could not be written to " << cmd.screenshot << "\n";
-                rc = 1;
-            }
-            shotTaken = true;
-            break;
-        }
+        if (screenshot.AfterFrame(window.Width(), window.Height())) break;
 
         auto swapStart = Clock::now();
         window.Swap();
         double swapMs = MsSince(swapStart);
 
-        if (bench) {
-            if (!benchCounting && (figuresDrawn > 0 || engine::Time::time >= kBenchWarmupLimit)) benchCounting = true;
-            if (benchCounting) {
-                frameTimes.push_back(MsSince(frameStart));
-                drawTimes.push_back(sceneMs + renderMs + swapMs);
-                sceneTimes.push_back(sceneMs);
-                renderTimes.push_back(renderMs);
-                swapTimes.push_back(swapMs);
-                if (static_cast<int>(frameTimes.size()) >= cmd.benchFrames) break;
-            }
+        if (bench.enabled()) {
+            if (bench.AfterSwap({frameStart, figuresDrawn, sceneMs, renderMs, swapMs})) break;
         } else if (ShouldStop()) {
             break;
         }
@@ -184,28 +145,8 @@ int GameApp::RunWindowed() {
     engine::Engine::RemoveSystem(renderSystem);
     engine::SceneRenderer::RemoveSmoothing(smoothing);
 
-    if (screenshot && !shotTaken) {
-        std::cerr << "leapway: the run ended before game time " << cmd.screenshotAt << " s; no screenshot taken\n";
-        rc = 1;
-    }
-    if (bench) {
-        double total = 0, drawing = 0;
-        for (size_t i = 0; i < frameTimes.size(); ++i) {
-            total += frameTimes[i];
-            drawing += drawTimes[i];
-        }
-        std::cout << "bench: " << frameTimes.size() << " frames at " << window.Width() << "x" << window.Height()
-                  << ": frame median " << engine::FormatFixed(Percentile(frameTimes, 0.5), 2) << " ms, p99 "
-                  << engine::FormatFixed(Percentile(frameTimes, 0.99), 2) << " ms; drawing "
-                  << engine::FormatFixed(total > 0 ? 100.0 * drawing / total : 0.0, 1)
-                  << "% of the frame (scene, render and swap)" << std::endl;
-        const engine::render::RenderStats& st = renderer.Stats();
-        std::cout << "bench: medians scene " << engine::FormatFixed(Percentile(sceneTimes, 0.5), 2) << " ms, render "
-                  << engine::FormatFixed(Percentile(renderTimes, 0.5), 2) << " ms, swap "
-                  << engine::FormatFixed(Percentile(swapTimes, 0.5), 2) << " ms; last frame " << st.meshInstances
-                  << " meshes and figure parts, " << st.triangles << " triangles, " << st.drawCalls
-                  << " draw calls, shadows " << (st.shadows ? "on" : "off") << std::endl;
-    }
+    int rc = screenshot.Finish();
+    if (bench.enabled()) bench.Report(window.Width(), window.Height(), renderer.Stats());
     renderer.Shutdown();
     window.Destroy();
     return rc;
