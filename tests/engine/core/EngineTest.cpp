@@ -304,11 +304,12 @@ TEST_F(EngineTest, NestedLogCaptureGivesTheLinesBack) {
 }
 
 TEST_F(EngineTest, CreatingAndDestroyingManyObjectsIsLinear) {
-    // Quadratic work shows as a 16x cost for 4x the objects; linear as 4x. Best of three runs.
+    // Quadratic work shows as a 16x cost for 4x the objects; linear as 4x. Best of five runs, so that
+    // a busy machine only rarely lands on both runs of a size.
     using Clock = std::chrono::steady_clock;
     auto best = [](auto&& work) {
         double t = 1e9;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 5; ++run) {
             Engine::Reset();
             auto start = Clock::now();
             work();
@@ -361,7 +362,7 @@ TEST_F(EngineTest, CreatingAndDestroyingManyObjectsIsLinear) {
     const int n = 2500;
     EXPECT_LT(flat(4 * n) / flat(n), 8.0);
     EXPECT_LT(outsideFrame(4 * n) / outsideFrame(n), 8.0);
-    EXPECT_LT(chain(4 * n / 5) / chain(n / 5), 8.0);
+    EXPECT_LT(chain(4 * n / 2) / chain(n / 2), 8.0);
     EXPECT_LT(createdChain(4 * n) / createdChain(n), 8.0);
 }
 
