@@ -60,6 +60,29 @@ std::string Point(const Vector3& p) { return "(" + Num(p.x) + ", " + Num(p.y) + 
 
 bool IsZero(const Vector3& v) { return v.sqrMagnitude() < 1e-10f; }
 
+// Up to three decimals without trailing zeros, for small values such as a coin spacing.
+std::string Short(double v) {
+    std::string s = engine::FormatFixed(v, 3);
+    while (s.size() > 1 && s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+std::string Count(double n) { return n < 1e9 ? std::to_string(static_cast<long long>(n)) : "more than 1000000000"; }
+
+// How many coins the coin manager lays on a spline of this length: one at the start, then one every
+// spacing while the fraction travelled stays short of the end, so none lies on the very end.
+double CoinsLaid(double length, double spacing) {
+    const double n = std::ceil(length / spacing * (1 - 1e-9));
+    return std::isfinite(n) ? std::max(1.0, n) : std::numeric_limits<double>::infinity();
+}
+
+// A run direction in words: "+x" or "-x" when it is level, its components otherwise.
+std::string Heading(const Vector3& d) {
+    if (std::fabs(d.y) < 1e-3f && std::fabs(d.x) > 1e-3f) return d.x > 0 ? "+x" : "-x";
+    return Point(d);
+}
+
 // A solid collider as an oriented box in world space (capsules and spheres by their bounds).
 struct SolidBox {
     const Object* object = nullptr;
@@ -319,7 +342,17 @@ void LevelChecker::CheckGold(Object* root) {
         Object* o = p->gameObject();
         if (!(p->coinDisance > 0)) Fault(o, "CoinPath.coinDisance must be above 0 (it is " + Num(p->coinDisance) + ")");
         engine::Spline* s = o->GetComponent<engine::Spline>();
-        if (!s || s->points.size() < 2 || !(s->Length() > 0)) Fault(o, "a CoinPath needs a Spline with two or more points");
+        if (!s || s->points.size() < 2 || !(s->Length() > 0)) {
+            Fault(o, "a CoinPath needs a Spline with two or more points");
+            continue;
+        }
+        if (!(p->coinDisance > 0)) continue;
+        const double length = s->Length();
+        const double coins = CoinsLaid(length, p->coinDisance);
+        if (coins > kMaxCoinsPerPath)
+            Fault(o, "this CoinPath would lay " + Count(coins) + " coins (a spline " + Num(static_cast<float>(length)) +
+                         " long, one every " + Short(p->coinDisance) + "): at most " +
+                         std::to_string(kMaxCoinsPerPath) + " on one path");
     }
 }
 
@@ -457,16 +490,20 @@ void LevelChecker::CheckCourse(Object* root) {
             if (c->isTrigger && IsLauncher(o)) launchers.push_back(c);
         }
     }
-    // Distance from p straight down to the nearest solid top; negative when none.
-    auto below = [&](const Vector3& p, const SolidBox** inside) {
+    // Distance from p straight down to the nearest solid top (that solid in *top); negative when none.
+    auto below = [&](const Vector3& p, const SolidBox** inside, const SolidBox** top = nullptr) {
         float best = -1;
         *inside = nullptr;
+        if (top) *top = nullptr;
         for (const SolidBox& s : solids) {
             bool in = false;
             float d = s.DownDistance(p, &in);
             if (d < 0) continue;
             if (in) *inside = &s;
-            if (!in && (best < 0 || d < best)) best = d;
+            if (!in && (best < 0 || d < best)) {
+                best = d;
+                if (top) *top = &s;
+            }
         }
         return best;
     };
@@ -501,10 +538,12 @@ void LevelChecker::CheckCourse(Object* root) {
 
     struct Sample {
         Vector3 p;
+        size_t segment;  // the route segment it lies on (from point segment to segment + 1)
         float along;   // route distance
         bool steep;    // on a segment steeper than 1 in 1
         bool level;    // on a segment within 0.3 in 1 of level
         float depth;   // distance down to solid ground, -1 for none
+        const SolidBox* ground;  // that ground
     };
     std::vector<Sample> samples;
     std::set<const Object*> crossed;
@@ -519,11 +558,11 @@ void LevelChecker::CheckCourse(Object* root) {
         const bool level = std::fabs(d.y) <= 0.3f * std::fabs(d.x);
         for (int k = (i == 0 ? 0 : 1); k <= n; ++k) {
             const Vector3 p = a + d * (static_cast<float>(k) / n);
-            const SolidBox* in = nullptr;
-            const float depth = below(p, &in);
+            const SolidBox *in = nullptr, *ground = nullptr;
+            const float depth = below(p, &in, &ground);
             if (in && crossed.insert(in->object).second)
                 Fault(in->object, "the route runs through this solid at " + Point(p) + ": racers cannot follow it there");
-            samples.push_back({p, along + len * k / n, steep, level, depth});
+            samples.push_back({p, i, along + len * k / n, steep, level, depth, ground});
         }
         along += len;
     }
@@ -542,12 +581,126 @@ void LevelChecker::CheckCourse(Object* root) {
     }
 
     // Whether a racer with its centre at p overlaps one of the triggers (its capsule by its box).
-    auto touches = [](const std::vector<const engine::Collider*>& list, const Vector3& p) {
-        const engine::Bounds racer(p, {1.0f, 2 * kCentreHeight, 1.0f});
+    auto touchesOne = [](const engine::Collider* c, const Vector3& p) {
+        return Overlaps(c->bounds(), engine::Bounds(p, {1.0f, 2 * kCentreHeight, 1.0f}));
+    };
+    auto touches = [&](const std::vector<const engine::Collider*>& list, const Vector3& p) {
         for (auto* c : list)
-            if (Overlaps(c->bounds(), racer)) return true;
+            if (touchesOne(c, p)) return true;
         return false;
     };
+
+    // The run direction along the route, as the racer's props set it: the start direction, then each
+    // direction check, trampoline, teleport, ride or slide the route enters. Ramps are left out: one
+    // that agrees with the route turns nobody, and one that does not is reported on its own below.
+    struct Turn {
+        const Object* object;
+        const engine::Collider* trigger;  // null for a slide, found under the racer
+        Vector3 direction;
+        std::string what;
+    };
+    std::vector<Turn> turns;
+    for (Object* o : Tree(root, true)) {
+        std::string what;
+        Vector3 dir;
+        if (auto* d = o->GetComponent<DirectionCheck>()) what = "DirectionCheck", dir = d->MoveDirection;
+        else if (auto* t = o->GetComponent<Trampoline>(); t && t->disabledXVelocity) what = "Trampoline", dir = t->GetMoveDirection();
+        else if (auto* p = o->GetComponent<PolePlatform>()) what = "PolePlatform", dir = p->GetExitDirection();
+        else if (auto* r = o->GetComponent<Rope>()) what = "Rope", dir = r->GetExitDirection();
+        else if (auto* t = o->GetComponent<Teleport>()) what = "Teleport", dir = t->exitDirection;
+        else if (auto* a = o->GetComponent<AirBootsPlatform>())
+            what = "AirBootsPlatform", dir = a->GetExitDirection().x >= 0 ? Vector3::right() : Vector3::left();
+        else if (auto* s = o->GetComponent<SlidePlatform>()) {
+            turns.push_back({o, nullptr, s->GetExitDirection(), "SlidePlatform"});
+            continue;
+        }
+        if (what.empty()) continue;
+        for (auto* c : CollidersOf(o))
+            if (c->isTrigger && c->enabled()) turns.push_back({o, c, dir, what});
+    }
+    // The slide probe reaches this far below the racer's centre.
+    constexpr float kSlideReach = kCentreHeight + 0.6f;
+    std::vector<Vector3> run(samples.size());
+    std::vector<const Turn*> runFrom(samples.size(), nullptr);  // what set run[k]; null: the start direction
+    {
+        Vector3 dir = level->startDirection;
+        const Turn* from = nullptr;
+        std::vector<bool> was(turns.size(), false);
+        for (size_t k = 0; k < samples.size(); ++k) {
+            const Sample& s = samples[k];
+            for (size_t t = 0; t < turns.size(); ++t) {
+                const Turn& turn = turns[t];
+                const bool now = turn.trigger ? touchesOne(turn.trigger, s.p)
+                                              : s.ground && s.ground->object == turn.object && s.depth <= kSlideReach;
+                if (now && !was[t]) dir = turn.direction, from = &turn;
+                was[t] = now;
+            }
+            run[k] = dir;
+            runFrom[k] = from;
+        }
+    }
+    auto runText = [&](size_t k) {
+        const Turn* t = runFrom[k];
+        return Heading(run[k]) + " (set by " +
+               (t ? "the " + t->what + " '" + NameOf(t->object) + "'" : std::string("Level.startDirection")) + ")";
+    };
+
+    // A route point behind the one before it along the run direction. Back steps within the capture
+    // radius are left alone: the standings match a racer that loosely anyway (a drop drawn past its
+    // landing, say).
+    std::vector<bool> backwards(pts.size() - 1, false);
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        float back = 0;
+        size_t against = 0;
+        for (size_t k = 1; k < samples.size(); ++k) {
+            if (samples[k].segment != i) continue;
+            const float dx = samples[k].p.x - samples[k - 1].p.x;
+            const float rx = run[k - 1].x;
+            if (std::fabs(rx) > 1e-3f && dx * rx < 0) {
+                if (back == 0) against = k - 1;
+                back += std::fabs(dx);
+            }
+        }
+        if (back <= agent->captureRadius) continue;
+        backwards[i] = true;
+        Fault(route->gameObject(), "the route doubles back at point " + std::to_string(i + 1) + " " +
+                                       Point(pts[i + 1]) + ": it runs " + Num(back) + " back from point " +
+                                       std::to_string(i) + " against the run direction " + runText(against) +
+                                       "; list the route points in racing order");
+    }
+    auto onBackwards = [&](size_t from, size_t to) {
+        for (size_t k = from; k <= to && k < samples.size(); ++k)
+            if (backwards[samples[k].segment]) return true;
+        return false;
+    };
+
+    // Every finish must be entered while running along its finishDirection, or no lap ever counts.
+    for (LevelFinish* f : root->GetComponentsInChildren<LevelFinish>(false)) {
+        Object* o = f->gameObject();
+        if (IsZero(f->finishDirection)) continue;  // reported with the finish
+        std::vector<const engine::Collider*> line;
+        for (auto* c : CollidersOf(o))
+            if (c->isTrigger && c->enabled()) line.push_back(c);
+        if (line.empty()) continue;  // reported with the finish
+        bool entered = false, counted = false;
+        size_t missed = 0;
+        for (size_t k = 1; k < samples.size(); ++k) {
+            if (!touches(line, samples[k].p) || touches(line, samples[k - 1].p)) continue;
+            entered = true;
+            // A zero run direction (a zero start direction, say) is reported where it is set.
+            if (IsZero(run[k - 1]) || Vector3::Dot(run[k - 1].normalized(), f->finishDirection) > 0) counted = true;
+            else missed = k - 1;
+        }
+        if (!entered) {
+            Fault(o, "the route never reaches this finish line: no racer crosses it, so the race never ends");
+        } else if (!counted) {
+            const float along = Vector3::Dot(run[missed].normalized(), f->finishDirection.normalized());
+            Fault(o, "LevelFinish.finishDirection " + Point(f->finishDirection) +
+                         (along < -1e-3f ? " points against the course" : " lies across the course") +
+                         ": racers reach the line running " + runText(missed) +
+                         " and a lap counts only when they cross it along finishDirection, so the race never ends");
+        }
+    }
     // A marker or launcher touched by the route in [from, to] (route distances).
     auto aidBetween = [&](float from, float to) {
         for (const Sample& s : samples)
@@ -569,6 +722,7 @@ void LevelChecker::CheckCourse(Object* root) {
         while (last + 1 < samples.size() && open(samples[last + 1])) ++last;
         i = last + 1;
         if (last + 1 >= samples.size()) break;
+        if (onBackwards(first - 1, last + 1)) continue;  // the doubling back is reported instead
         const Sample& before = samples[first - 1];
         const Sample& after = samples[last + 1];
         if (!before.level) continue;                                  // thrown or climbing: not a jump gap
@@ -600,7 +754,7 @@ void LevelChecker::CheckCourse(Object* root) {
         Ramp* ramp = o->GetComponent<Ramp>();
         if (!ramp) continue;
         const auto proj = route->Project(o->transform().position());
-        if (!proj.valid || proj.segment + 1 >= static_cast<int>(pts.size())) continue;
+        if (!proj.valid || proj.segment + 1 >= static_cast<int>(pts.size()) || backwards[proj.segment]) continue;
         const float dx = pts[proj.segment + 1].x - pts[proj.segment].x;
         if (std::fabs(dx) > 1e-3f && (dx > 0) != (ramp->GetRampDirection().x > 0))
             Fault(o, "this ramp rises against the route: touching it turns a racer back");

@@ -1,8 +1,9 @@
 #pragma once
 // Checks one level file: first what the scene loader itself refuses (unknown types, dangling
 // references, wrong value types), then the rules a level must keep so that a race on it can run to
-// the end: its root and standings route, the start and the teleport finish, the gold paths, non-zero
-// factors, the layer plan, AI markers at every gap and climb, and solid ground under the whole route.
+// the end: its root and standings route (in racing order), the start and a teleport finish that the
+// route crosses in its counted direction, the gold paths and their coin counts, non-zero factors, the
+// layer plan, AI markers at every gap and climb, and solid ground under the whole route.
 // Each fault is one line "FILE: object 'NAME': message" (or "FILE: message" for the file as a whole).
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ public:
     static constexpr float kMarkerLead = 6.0f;      // an AI marker must start this close before a gap or climb
     static constexpr float kRouteStep = 0.5f;       // route sampling step
     static constexpr float kMinFinishThickness = 0.8f;
+    // Coins one path may lay: every coin is a live object from the countdown on.
+    static constexpr int kMaxCoinsPerPath = 500;
 
 private:
     explicit LevelChecker(std::string file) : file(std::move(file)) {}

@@ -20,7 +20,8 @@ testsupport::ProcessResult Check(const std::vector<std::string>& paths) {
 
 struct FaultCase {
     const char* fixture;
-    const char* line;  // the fault line after "FILE: "
+    const char* line;              // the fault line after "FILE: "
+    const char* absent = nullptr;  // a misleading line the fault must not also give
 };
 
 const FaultCase kFaults[] = {
@@ -39,11 +40,21 @@ const FaultCase kFaults[] = {
     {"no-finish", "object 'Level': no finish line (LevelFinish)"},
     {"no-teleport-finish", "object 'Level': no teleport finish"},
     {"thin-finish", "object 'finish': the finish line is 0.4 thick along the course"},
+    // A finish the route never crosses in its counted direction: the race never ends.
+    {"finish-reversed", "object 'finish': LevelFinish.finishDirection (-1.0, 0.0) points against the course: "
+                        "racers reach the line running +x"},
+    {"finish-vertical", "object 'finish': LevelFinish.finishDirection (0.0, 1.0) lies across the course: "
+                        "racers reach the line running +x"},
+    {"finish-out-of-reach", "object 'finish': the route never reaches this finish line"},
     // Gold.
     {"no-bonus-gold", "object 'Level': Level.bonusGoldPath is not set"},
     {"empty-gold", "object 'goldN': the normalGoldPath holds no CoinPath"},
     {"zero-spacing", "object 'goldN/coinsN': CoinPath.coinDisance must be above 0"},
     {"coin-in-solid", "object 'goldN/coinsN': a coin at (5.0, -0.5) lies inside the solid 'ground'"},
+    {"coins-tiny-spacing", "object 'goldN/coinsN': this CoinPath would lay 700 coins (a spline 7.0 long, one every "
+                           "0.01): at most 500 on one path"},
+    {"coins-huge-spline", "object 'goldB/coinsB': this CoinPath would lay 2000 coins (a spline 4000.0 long"},
+    {"coins-over-bound", "object 'goldB/coinsB': this CoinPath would lay 501 coins"},
     // Props and layers.
     {"zero-factor", "object 'flip': FlipPlatform.speedMultiplier must be above 0"},
     {"force-no-pad", "object 'forceArea': a force area without a pad"},
@@ -57,6 +68,10 @@ const FaultCase kFaults[] = {
     {"pit-no-way-out", "object 'Level': the pit under the gap at x 12.0 to 16.0 (y 1.0) has no AI marker in it"},
     {"climb-no-marker", "object 'Level': the climb at x 14.0 (y 1.0 to 7.5) has no AI marker or launcher at it"},
     {"route-through-solid", "object 'wall': the route runs through this solid at (18.0, 1.0)"},
+    {"route-doubles-back",
+     "object 'route': the route doubles back at point 2 (8.0, 1.0): it runs 14.0 back from point 1 against the run "
+     "direction +x (set by Level.startDirection)",
+     "the gap at x 16.0 to 12.0"},
 };
 
 }  // namespace
@@ -68,11 +83,16 @@ TEST(Levelcheck, EachFaultFixtureGivesItsLineAndFails) {
         EXPECT_EQ(r.exitCode, 1) << c.fixture << ":\n" << r.output;
         EXPECT_NE(r.output.find(file + ": " + c.line), std::string::npos)
             << c.fixture << ": expected\n  " << c.line << "\ngot:\n" << r.output;
+        if (c.absent) {
+            EXPECT_EQ(r.output.find(c.absent), std::string::npos) << c.fixture << ":\n" << r.output;
+        }
     }
 }
 
 TEST(Levelcheck, SoundLevelsPass) {
-    for (const char* name : {"ok", "ok-gap"}) {
+    // ok-turn-back: the course turns back at a direction check and its finish counts in -x;
+    // ok-coins-at-bound: a path laying exactly the most coins allowed.
+    for (const char* name : {"ok", "ok-gap", "ok-turn-back", "ok-coins-at-bound"}) {
         auto r = Check({Fixture(name)});
         EXPECT_EQ(r.exitCode, 0) << name << ":\n" << r.output;
         EXPECT_NE(r.output.find("1 level checked, 0 faults"), std::string::npos) << r.output;
