@@ -3,9 +3,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 
 extern char** environ;
@@ -14,7 +17,38 @@ namespace engine {
 
 namespace {
 std::optional<SystemLanguage> overrideLang;
+
+// Openers not yet reaped. Only these pids are waited for, so children started elsewhere keep their status.
+std::vector<pid_t> openers;
+bool reaperInstalled = false;
+
+void ReapOpeners() {
+    std::erase_if(openers, [](pid_t pid) {
+        int status = 0;
+        pid_t r;
+        do r = waitpid(pid, &status, WNOHANG);
+        while (r < 0 && errno == EINTR);
+        // Still running gives 0; gone (reaped or not ours any more) gives the pid or an error.
+        return r != 0;
+    });
 }
+
+// A browser may outlive the call by minutes, so the reaping is polled each frame, never waited for.
+void EnsureReaper() {
+    static const bool hooked = (Engine::OnReset([] {
+                                    reaperInstalled = false;
+                                    ReapOpeners();
+                                    if (!openers.empty()) EnsureReaper();
+                                }),
+                                true);
+    (void)hooked;
+    if (reaperInstalled) return;
+    reaperInstalled = true;
+    Engine::AddSystem(Phase::Input, [](float) {
+        if (!openers.empty()) ReapOpeners();
+    });
+}
+}  // namespace
 
 SystemLanguage Application::ParseLocale(const std::string& locale) {
     if (locale.empty() || locale == "C" || locale == "POSIX") return SystemLanguage::English;
@@ -67,20 +101,20 @@ bool Application::IsOpenableUrl(const std::string& url) {
 
 bool Application::OpenURL(const std::string& url) {
     if (!IsOpenableUrl(url)) {
-        Log::Warning("not opening '" + url + "': only http and https addresses are opened");
+        Log::Warning("not opening '" + Excerpt(url) + "': only http and https addresses are opened");
         return false;
     }
     // An argument vector and no shell: the address cannot become a command.
     std::vector<char*> argv = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid;
     int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ);
+    ReapOpeners();
     if (rc != 0) {
-        Log::Warning("could not start xdg-open to open " + url);
+        Log::Warning("could not start xdg-open to open " + Excerpt(url));
         return false;
     }
-    // Reap it later without blocking the main thread.
-    int status;
-    waitpid(pid, &status, WNOHANG);
+    openers.push_back(pid);
+    EnsureReaper();
     return true;
 }
 

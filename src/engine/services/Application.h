@@ -20,6 +20,7 @@ public:
     static std::string platform() { return "other"; }
     static bool internetReachable();
     // Opens an http or https address in the system browser, without a shell. False if refused.
+    // The opener (xdg-open, found on PATH) is never waited for; the engine reaps it on a later frame.
     static bool OpenURL(const std::string& url);
     static bool IsOpenableUrl(const std::string& url);
 };
