@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +41,11 @@ struct OpenFailure {
 
 // Long enough to ride out another process's write, short enough not to hang a frame for long.
 constexpr int busyTimeoutMs = 2000;
+
+// SQLite's messages can quote the file's own schema, a trigger's text or a key: outside text, so short.
+constexpr size_t quoteBytes = 120;
+
+std::string Quote(const std::string& outside) { return Excerpt(outside, quoteBytes); }
 
 constexpr const char* createSql =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT)";
@@ -105,7 +111,7 @@ Store store;
 
 std::optional<OpenFailure> Fail(sqlite3* db, int rc, const std::string& prefix = "") {
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return OpenFailure{IsDamage(rc), prefix + message};
+    return OpenFailure{IsDamage(rc), prefix + Quote(message)};
 }
 
 std::optional<OpenFailure> Exec(sqlite3* db, const char* sql) {
@@ -123,7 +129,7 @@ std::optional<OpenFailure> QuickCheck(sqlite3* db) {
     rc = sqlite3_step(stmt.Get());
     if (rc == SQLITE_ROW) {
         std::string result = ColumnText(stmt.Get(), 0);
-        if (result != "ok") return OpenFailure{true, "integrity check failed: " + result};
+        if (result != "ok") return OpenFailure{true, "integrity check failed: " + Quote(result)};
         return std::nullopt;
     }
     if (rc == SQLITE_DONE) return OpenFailure{true, "integrity check gave no result"};
@@ -160,7 +166,7 @@ std::optional<OpenFailure> Prepare(sqlite3* db, const char* sql, Statement& out)
     int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
     out.Reset(raw);
     // The schema was checked, so a statement that does not compile means the table is not ours.
-    if (rc != SQLITE_OK) return OpenFailure{true, std::string("wrong schema: ") + sqlite3_errmsg(db)};
+    if (rc != SQLITE_OK) return OpenFailure{true, "wrong schema: " + Quote(sqlite3_errmsg(db))};
     return std::nullopt;
 }
 
@@ -170,7 +176,7 @@ std::optional<OpenFailure> LoadValues(sqlite3* db, std::map<std::string, Value, 
     int rc = sqlite3_prepare_v2(db, selectSql, -1, &raw, nullptr);
     Statement stmt;
     stmt.Reset(raw);
-    if (rc != SQLITE_OK) return OpenFailure{true, std::string("wrong schema: ") + sqlite3_errmsg(db)};
+    if (rc != SQLITE_OK) return OpenFailure{true, "wrong schema: " + Quote(sqlite3_errmsg(db))};
     sqlite3_stmt* s = stmt.Get();
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         if (sqlite3_column_type(s, 0) == SQLITE_NULL) {
@@ -291,7 +297,7 @@ std::optional<fs::path> MoveAside(const fs::path& path, std::string& error) {
 void ReportWriteFailure(const std::string& what) {
     if (store.writeFailureLogged) return;
     store.writeFailureLogged = true;
-    std::string reason = store.db ? sqlite3_errmsg(store.db) : "no table";
+    std::string reason = store.db ? Quote(sqlite3_errmsg(store.db)) : "no table";
     Log::Warning("prefs: could not save " + what + " to " + store.path.string() + " (" + reason +
                  "); changes are kept in memory only, further failures are not logged");
 }
@@ -322,7 +328,7 @@ void CloseLocked() {
     store.path.clear();
 }
 
-std::string Quoted(const std::string& key) { return "\"" + key + "\""; }
+std::string Quoted(const std::string& key) { return "\"" + Quote(key) + "\""; }
 
 }  // namespace
 

@@ -323,6 +323,44 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& f) { WriteFile(f.parent_path(), "not a folder"); }, false, false}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
+// What a foreign or damaged file holds reaches the log only as a short excerpt, whichever line quotes it.
+TEST_F(PrefsTest, HugeOutsideTextIsQuotedShort) {
+    const std::string huge(1 << 20, 'x');
+    struct Case {
+        const char* name;
+        std::string sql;     // builds the file
+        const char* expect;  // the line still says what happened
+    } cases[] = {
+        // SQLite names the broken schema entry in its message.
+        {"SchemaEntryName",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT);"
+         "PRAGMA writable_schema=ON;"
+         "INSERT INTO sqlite_schema(type, name, tbl_name, rootpage, sql) VALUES('table', '" + huge +
+             "', 't', 0, 'not sql');",
+         "is damaged ("},
+        // A trigger's message is the write's error.
+        {"TriggerMessage",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT);"
+         "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, '" + huge + "'); END;",
+         "could not save"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::Close();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Sql(file, c.sql.c_str());
+        LogCapture capture;
+        Prefs::Open(file);
+        Prefs::SetString("nickname", huge);
+        ASSERT_FALSE(capture.Lines().empty());
+        EXPECT_TRUE(capture.Contains(c.expect)) << AllText(capture).substr(0, 300);
+        // Each line may name the store and its moved-aside copy in full; the rest stays short.
+        for (const std::string& line : capture.Texts())
+            EXPECT_LT(line.size(), 200 + 2 * (file.string().size() + 12)) << line.substr(0, 300);
+    }
+}
+
 TEST_F(PrefsTest, DamagedCopiesAreNumbered) {
     WriteFile(file, "first");
     Prefs::Open(file);
