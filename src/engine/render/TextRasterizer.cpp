@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 
 namespace engine::render {
@@ -94,6 +95,16 @@ std::vector<uint32_t> DecodeUtf8(const std::string& s) {
     return out;
 }
 
+// Byte length of the first maxCodePoints code points of s (a stray byte counts as one).
+size_t CodePointPrefix(const std::string& s, size_t maxCodePoints) {
+    size_t seen = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+        if (seen++ == maxCodePoints) return i;
+    }
+    return s.size();
+}
+
 }  // namespace
 
 void SurfaceDeleter::operator()(SDL_Surface* s) const {
@@ -167,7 +178,7 @@ TTF_Font* TextRasterizer::Font(const std::string& rawName, int pixelSize, int ou
     if (!file.path.empty()) font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
     if (!font) {
         if (warned.insert("font:" + name).second)
-            Log::Warning("Text: font \"" + name + "\" not found, using DejaVuSans");
+            Log::Warning("Text: font \"" + Excerpt(name) + "\" not found, using DejaVuSans");
         if (name != "DejaVuSans") {
             font = Font("DejaVuSans", pixelSize, outline);
             fonts[key] = font;
@@ -204,7 +215,7 @@ std::string TextRasterizer::ResolveFamily(const std::string& rawName, const std:
         }
     }
     if (warned.insert("glyphs:" + text).second && warned.size() < 200)
-        Log::Warning("Text: no font has every glyph of \"" + text + "\"");
+        Log::Warning("Text: no font has every glyph of \"" + Excerpt(text) + "\"");
     return best;
 }
 
@@ -219,10 +230,19 @@ std::string TextRasterizer::FaceFamily(const std::string& font) {
     return family ? family : "";
 }
 
-TextBitmap TextRasterizer::Render(const std::string& fontName, int pixelSize, const std::string& text,
+TextBitmap TextRasterizer::Render(const std::string& fontName, int pixelSize, const std::string& whole,
                                   bool outline, int wrapWidth, HAlign align) {
     TextBitmap result;
-    if (!ready || text.empty()) return result;
+    if (!ready || whole.empty()) return result;
+    const size_t kept = CodePointPrefix(whole, MaxLabelCodePoints);
+    std::string cut;
+    if (kept < whole.size()) {
+        if (warnedLong.size() < 200 && warnedLong.insert(std::hash<std::string>{}(whole)).second)
+            Log::Warning("Text: a label of " + std::to_string(whole.size()) + " bytes draws only its first " +
+                         std::to_string(MaxLabelCodePoints) + " characters: \"" + Excerpt(whole, 40) + "\"");
+        cut = whole.substr(0, kept);
+    }
+    const std::string& text = kept < whole.size() ? cut : whole;
     std::string family = ResolveFamily(fontName, text);
     int outlinePx = outline ? OutlineWidth(pixelSize) : 0;
     TTF_Font* fill = Font(family, pixelSize, 0);

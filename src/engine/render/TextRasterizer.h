@@ -46,6 +46,10 @@ public:
     // Family name of the face a font name opens ("Noto Sans CJK KR"); empty when nothing opens.
     std::string FaceFamily(const std::string& font);
 
+    // Code points one label draws at most; the font library's time grows past linearly with length and
+    // its wrapping copies the whole text onto the stack. Longer text is cut, with one log line per text.
+    static constexpr size_t MaxLabelCodePoints = 4096;
+
     static int OutlineWidth(int pixelSize) {
         return pixelSize >= 24 ? pixelSize / 12 : (pixelSize >= 12 ? 2 : 1);
     }
@@ -63,6 +67,7 @@ private:
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
     std::map<std::string, FontFace> located;  // searched once per name, not per size
     std::set<std::string> warned;
+    std::set<size_t> warnedLong;  // hashes: a long text is not kept whole just to log it once
 };
 
 }  // namespace engine::render

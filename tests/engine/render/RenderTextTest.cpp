@@ -1,9 +1,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/render/TextRasterizer.h"
 
 using namespace engine::render;
@@ -139,4 +142,57 @@ TEST(RenderText, OutlineWrapAndBadInput) {
     // An unknown font falls back to DejaVu; broken UTF-8 does not crash.
     EXPECT_TRUE(r.Render("NoSuchFont", 32, "abc").surface);
     EXPECT_TRUE(r.Render("DejaVuSans", 32, std::string("ab\xC3") + "\xFF" + "c").surface);
+}
+
+// A translation or a name from outside may be any length; a label draws a bounded prefix of it, soon.
+TEST(RenderText, HugeTextDrawsItsBoundedPrefixWithOneLogLine) {
+    TextRasterizer r;
+    ASSERT_TRUE(r.Ok());
+    const size_t bound = TextRasterizer::MaxLabelCodePoints;
+    auto sameBitmap = [](const TextBitmap& a, const TextBitmap& b) {
+        if (!a.surface || !b.surface) return !a.surface && !b.surface;
+        SDL_Surface* x = a.surface.get();
+        SDL_Surface* y = b.surface.get();
+        if (x->w != y->w || x->h != y->h) return false;
+        for (int row = 0; row < x->h; ++row)
+            if (std::memcmp(static_cast<const char*>(x->pixels) + row * x->pitch,
+                            static_cast<const char*>(y->pixels) + row * y->pitch, size_t(x->w) * 4) != 0)
+                return false;
+        return true;
+    };
+    struct Case {
+        const char* name;
+        std::string unit;      // repeated to 10 MB
+        size_t unitCodePoints;  // the bound is a whole number of units
+        int pixelSize;
+        bool outline;
+        int wrapWidth;
+    } cases[] = {
+        {"WorldLabel", "Leapway ", 8, 96, true, 0},
+        {"WrappedScreenText", "Leap way", 8, 36, true, 1900},
+        {"WrappedCjk", "跑酷", 2, 60, false, 1900},
+        {"Lines", "abcdefg\n", 8, 36, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(bound % c.unitCodePoints, 0u);
+        std::string prefix;
+        for (size_t n = 0; n < bound; n += c.unitCodePoints) prefix += c.unit;
+        std::string huge = prefix;
+        while (huge.size() < (10u << 20)) huge += c.unit;
+
+        engine::LogCapture log;
+        auto start = std::chrono::steady_clock::now();
+        TextBitmap whole = r.Render("DejaVuSans", c.pixelSize, huge, c.outline, c.wrapWidth);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        ASSERT_TRUE(whole.surface);
+        r.Render("DejaVuSans", c.pixelSize, huge, c.outline, c.wrapWidth);
+        ASSERT_EQ(log.Lines().size(), 1u) << "one line per label, however often it is drawn";
+        EXPECT_TRUE(log.Contains("draws only its first " + std::to_string(bound) + " characters"));
+        EXPECT_LT(log.Lines()[0].text.size(), 200u);
+
+        // Cut at a character boundary: the same pixels as the first characters alone, which are not cut.
+        EXPECT_TRUE(sameBitmap(whole, r.Render("DejaVuSans", c.pixelSize, prefix, c.outline, c.wrapWidth)));
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
 }
