@@ -5,6 +5,7 @@
 #include "engine/services/Application.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/services/Prefs.h"
@@ -91,13 +92,29 @@ std::string MultiLanguageControl::MissingText(const std::string& key, LanguageTy
 }
 
 namespace {
-void CollectText(const pugi::xml_node& n, std::string& out) {
-    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
-            out += c.value();
-        else if (c.type() == pugi::node_element)
-            CollectText(c, out);
+constexpr int kMaxTextNesting = MultiLanguageControl::MaxTextNesting;
+
+// Appends all text below top in document order, walking the tree without recursion. False when
+// nodes lie more than kMaxTextNesting levels below top.
+bool CollectText(const pugi::xml_node& top, std::string& out) {
+    int depth = 1;  // of n below top
+    pugi::xml_node n = top.first_child();
+    while (n) {
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+            out += n.value();
+        } else if (n.type() == pugi::node_element && n.first_child()) {
+            if (depth == kMaxTextNesting) return false;
+            n = n.first_child();
+            ++depth;
+            continue;
+        }
+        while (!n.next_sibling()) {
+            n = n.parent();
+            if (--depth == 0) return true;
+        }
+        n = n.next_sibling();
     }
+    return true;
 }
 std::string LocalName(const char* name) {
     std::string s = name;
@@ -140,7 +157,11 @@ bool MultiLanguageControl::ParseDocument(const std::string& xml, LanguageType la
         for (pugi::xml_node tr = entry.first_child(); tr; tr = tr.next_sibling()) {
             if (tr.type() != pugi::node_element || LocalName(tr.name()) != want) continue;
             std::string text;
-            CollectText(tr, text);
+            if (!CollectText(tr, text)) {
+                reason = "the text of \"" + engine::Excerpt(key, 40) + "\" nests deeper than " +
+                         std::to_string(kMaxTextNesting) + " levels";
+                return false;
+            }
             if (table.count(key)) {
                 table.erase(key);
                 table[key] = key + " has been found multiple times in the XML allowed only once!";

@@ -80,6 +80,9 @@ public:
 
     // The language a system language maps to.
     static LanguageType ChooseLanguage(engine::SystemLanguage system);
+    // Markup inside one translation nests a few levels at most; a translation with nodes deeper than this
+    // below it marks a damaged or hostile file, and the whole document is refused.
+    static constexpr int MaxTextNesting = 32;
     // Parses a LangTexts document for one language; false (with a reason) when it cannot be read.
     static bool ParseDocument(const std::string& xml, LanguageType lang,
                               std::unordered_map<std::string, std::string>& out, std::string& reason);

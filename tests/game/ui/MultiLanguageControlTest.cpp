@@ -121,6 +121,39 @@ TEST_F(LocalisationTest, BrokenResourceGivesOneLogLineAndNoReloads) {
     }
 }
 
+TEST_F(LocalisationTest, DeeplyNestedTextIsRefusedWholeWithOneLine) {
+    auto nested = [](int levels) {
+        std::string open, close;
+        for (int i = 0; i < levels; ++i) {
+            open += "<b>";
+            close += "</b>";
+        }
+        return std::string(R"(<?xml version="1.0" encoding="utf-8"?><Root><Texts>)") +
+               R"(<TextKey name="hello"><EN>Hello</EN></TextKey><TextKey name="deep"><EN>)" + open + "x" +
+               close + "</EN></TextKey></Texts></Root>";
+    };
+    const int limit = MultiLanguageControl::MaxTextNesting;
+    struct Case {
+        int levels;  // elements around the text inside the translation
+        bool read;
+    } cases[] = {{limit - 1, true}, {limit, false}, {100000, false}, {1000000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        MultiLanguageControl::ResetStatics();
+        const std::string doc = nested(c.levels);
+        UseResource(&doc);
+        engine::LogCapture log;
+        auto* mlc = engine::Engine::CreateObject("lang")->AddComponent<MultiLanguageControl>();
+        EXPECT_EQ(mlc->GetText("hello"), c.read ? "Hello" : "hello[EN] No Text defined");
+        EXPECT_EQ(mlc->GetText("deep"), c.read ? "x" : "deep[EN] No Text defined");
+        EXPECT_EQ(log.Count("LangTexts"), c.read ? 0 : 1);
+        if (!c.read) {
+            EXPECT_TRUE(log.Contains("nests deeper than " + std::to_string(limit) + " levels"));
+        }
+        engine::Engine::Reset();
+    }
+}
+
 TEST_F(LocalisationTest, LanguageFromSystemAndFontsByRecord) {
     std::string doc = kDoc;
     UseResource(&doc);
