@@ -57,10 +57,18 @@ float fixedAccumulator = 0;
 std::vector<std::function<void()>> resetHooks;
 
 void RunSystems(Phase p, float dt) {
-    // Systems may be added while running; iterate by index over a fixed count.
-    size_t n = systems.size();
-    for (size_t i = 0; i < n && i < systems.size(); ++i)
-        if (systems[i].phase == p) systems[i].fn(dt);
+    // A system may add or remove systems while it runs: walk a snapshot of the phase's ids, and call a
+    // copy so that the vector growing never moves the function being executed.
+    std::vector<int> ids;
+    for (const System& s : systems)
+        if (s.phase == p) ids.push_back(s.id);
+    for (int id : ids)
+        for (const System& s : systems)
+            if (s.id == id) {
+                std::function<void(float)> fn = s.fn;
+                fn(dt);
+                break;
+            }
 }
 
 

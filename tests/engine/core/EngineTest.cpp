@@ -291,6 +291,29 @@ TEST_F(EngineTest, DestroyTreatsEveryObjectItMarked) {
     EXPECT_EQ(Count("child:Update"), updates);
 }
 
+TEST_F(EngineTest, SystemsMayAddAndRemoveSystemsWhileRunning) {
+    // A system that installs others (growing the list under itself) and reads its own capture after,
+    // and one that removes itself: each runs once per frame, added ones from the next frame on.
+    std::vector<std::string> ran;
+    const std::string name(100, 'g');  // lives on the heap inside the function's capture
+    int self = 0;
+    Engine::AddSystem(Phase::LateTweens, [&ran, name](float) {
+        if (ran.empty())
+            for (int i = 0; i < 64; ++i) Engine::AddSystem(Phase::LateTweens, [&ran](float) { ran.push_back("added"); });
+        ran.push_back(name.substr(0, 1));
+    });
+    self = Engine::AddSystem(Phase::LateTweens, [&ran, &self](float) {
+        ran.push_back("once");
+        Engine::RemoveSystem(self);
+    });
+    Frame();
+    EXPECT_EQ(ran, (std::vector<std::string>{"g", "once"}));
+    ran.clear();
+    Frame();
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), "added"), 64);
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), "once"), 0);
+}
+
 TEST_F(EngineTest, NestedLogCaptureGivesTheLinesBack) {
     LogCapture outer;
     Log::Info("one");
