@@ -1,9 +1,41 @@
 #include "game/progress/LevelRecordData.h"
 
+#include <cfloat>
 #include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
+
+namespace {
+
+// A stored map id that names a real map index: a whole number in 0 .. INT_MAX, never wrapped into range.
+bool ReadMapID(const engine::Json& v, int& out) {
+    if (v.is_number_unsigned()) {
+        const uint64_t id = v.get<uint64_t>();
+        if (id > static_cast<uint64_t>(INT_MAX)) return false;
+        out = static_cast<int>(id);
+        return true;
+    }
+    if (!v.is_number_integer()) return false;
+    const int64_t id = v.get<int64_t>();
+    if (id < 0 || id > INT_MAX) return false;
+    out = static_cast<int>(id);
+    return true;
+}
+
+// A stored time that is a best time: positive and finite as a float, so it can be beaten and written back.
+bool ReadTime(const engine::Json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double t = v.get<double>();
+    if (!std::isfinite(t) || t > FLT_MAX) return false;
+    out = static_cast<float>(t);
+    return out > 0;
+}
+
+}  // namespace
 
 float LevelRecordData::GetBestTime(int mapIndex) const {
     for (const MapData& m : mapData)
@@ -14,7 +46,8 @@ float LevelRecordData::GetBestTime(int mapIndex) const {
 void LevelRecordData::SetBestTime(int mapIndex, float seconds) {
     for (MapData& m : mapData) {
         if (m.mapID != mapIndex) continue;
-        if (seconds < m.time) m.time = seconds;
+        // A time of 0 or below is no record, so any real time replaces it.
+        if (seconds < m.time || !(m.time > 0)) m.time = seconds;
         return;
     }
     mapData.push_back({mapIndex, seconds});
@@ -32,20 +65,37 @@ std::string LevelRecordData::ToJson() const {
     return engine::Json{{"mapData", list}}.dump();
 }
 
-std::optional<LevelRecordData> LevelRecordData::FromJson(const std::string& text) {
-    engine::Json doc = engine::Json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+std::optional<LevelRecordData> LevelRecordData::FromJson(const std::string& text, std::string* error) {
+    std::string reason;
+    std::optional<engine::Json> doc = engine::ParseJsonBounded(text, &reason);
+    if (doc && !doc->is_object()) reason = "not an object";
+    if (!doc || !doc->is_object()) {
+        if (error) *error = reason;
+        return std::nullopt;
+    }
     LevelRecordData out;
-    auto it = doc.find("mapData");
-    if (it == doc.end() || it->is_null()) return out;
-    if (!it->is_array()) return std::nullopt;
+    auto it = doc->find("mapData");
+    if (it == doc->end() || it->is_null()) return out;
+    if (!it->is_array()) {
+        if (error) *error = "mapData is not a list";
+        return std::nullopt;
+    }
+    size_t skipped = 0;
+    const engine::Json* firstSkipped = nullptr;
     for (const engine::Json& e : *it) {
-        if (!e.is_object() || !e.contains("mapID") || !e.contains("time") || !e["mapID"].is_number_integer() ||
-            !e["time"].is_number()) {
-            engine::Log::Warning("MyRecords: skipped entry " + e.dump());
+        MapData m;
+        const bool valid = e.is_object() && e.contains("mapID") && e.contains("time") &&
+                           ReadMapID(e["mapID"], m.mapID) && ReadTime(e["time"], m.time);
+        if (valid) {
+            out.mapData.push_back(m);
             continue;
         }
-        out.mapData.push_back({e["mapID"].get<int>(), e["time"].get<float>()});
+        if (!firstSkipped) firstSkipped = &e;
+        ++skipped;
     }
+    if (skipped)
+        engine::Log::Warning("MyRecords: " + std::to_string(skipped) +
+                             " entries skipped (not {mapID: 0 or more, time: above 0}); the first: " +
+                             engine::ExcerptJson(*firstSkipped));
     return out;
 }

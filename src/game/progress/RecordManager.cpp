@@ -1,5 +1,6 @@
 #include "game/progress/RecordManager.h"
 
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/services/Prefs.h"
 #include "engine/core/Time.h"
@@ -45,9 +46,12 @@ LevelRecordData& RecordManager::GetRecords() {
     if (records) return *records;
     const std::string text = engine::Prefs::GetString(kRecordsKey, "");
     if (!text.empty()) {
-        records = LevelRecordData::FromJson(text);
+        std::string reason;
+        records = LevelRecordData::FromJson(text, &reason);
         // A damaged text must not cost the race its result: start empty; the next save replaces it.
-        if (!records) engine::Log::Warning("MyRecords is not a valid record; best times start empty: " + text);
+        if (!records)
+            engine::Log::Warning("MyRecords is not a valid record (" + engine::Excerpt(reason) +
+                                 "); best times start empty: " + engine::Excerpt(text));
     }
     if (!records) records = LevelRecordData{};
     return *records;

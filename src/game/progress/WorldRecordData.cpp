@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -13,16 +14,19 @@ bool WorldRecordData::LoadAsset() {
         engine::Log::Warning("world records: " + asset + " not found; no world records");
         return false;
     }
-    engine::Json doc = engine::Json::parse(*text, nullptr, false);
-    auto list = doc.is_object() ? doc.find("worldRecordData") : doc.end();
-    if (doc.is_discarded() || !doc.is_object() || list == doc.end() || !list->is_array()) {
-        engine::Log::Warning("world records: " + asset + " is not a table; no world records");
+    std::string reason;
+    std::optional<engine::Json> doc = engine::ParseJsonBounded(*text, &reason);
+    auto list = doc && doc->is_object() ? doc->find("worldRecordData") : engine::Json::iterator{};
+    if (!doc || !doc->is_object() || list == doc->end() || !list->is_array()) {
+        engine::Log::Warning("world records: " + asset + " is not a table" +
+                             (reason.empty() ? std::string() : " (" + engine::Excerpt(reason) + ")") +
+                             "; no world records");
         return false;
     }
     for (const engine::Json& e : *list) {
         if (!e.is_object() || !e.value("mapID", engine::Json()).is_number_integer() ||
             !e.value("worldRecord", engine::Json()).is_number()) {
-            engine::Log::Warning("world records: skipped entry " + e.dump());
+            engine::Log::Warning("world records: skipped entry " + engine::ExcerptJson(e));
             continue;
         }
         MapWorldRecordData r;

@@ -1,6 +1,9 @@
 // The race clock, the stored best times and the world-record score.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
+#include "TestSupport.h"
 #include "game/flow/FlowTestSupport.h"
 #include "engine/core/Resources.h"
 #include "game/progress/RecordManager.h"
@@ -87,12 +90,84 @@ TEST_F(RecordsTest, DamagedStoredRecordsAreLoggedAndStartEmpty) {
         Clock().StopClockAndSaveRecord(1, true);
         EXPECT_EQ(Prefs::GetString("MyRecords"), R"({"mapData":[{"mapID":1,"time":30.0}]})");
     }
-    // A valid record with one broken entry keeps the rest.
-    SetUp();
-    Prefs::SetString("MyRecords", R"({"mapData":[{"mapID":"x","time":1},{"mapID":3,"time":50.5}]})");
+}
+
+// Nesting deep enough to exhaust the stack of any walk over it, as a whole text and inside one entry.
+TEST_F(RecordsTest, DeeplyNestedStoredRecordsReadAsDamagedWithoutCrashing) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string texts[] = {deep, R"({"mapData":[)" + deep + "]}", R"({"mapData":[{"mapID":1,"time":)" + deep + "}]}",
+                                 std::string(100000, '{')};
+    for (const std::string& text : texts) {
+        SetUp();
+        NewManager();
+        Prefs::SetString("MyRecords", text);
+        engine::LogCapture log;
+        EXPECT_TRUE(Clock().GetRecords().mapData.empty());
+        ASSERT_EQ(log.Lines().size(), 1u) << text.substr(0, 40);
+        EXPECT_TRUE(log.Contains("MyRecords is not a valid record")) << text.substr(0, 40);
+        EXPECT_LT(log.Lines()[0].text.size(), 300u) << "the log line quotes an excerpt, not the text";
+        Clock().StartClock();
+        Clock().elapsed = 30;
+        Clock().StopClockAndSaveRecord(1, true);
+        EXPECT_EQ(Prefs::GetString("MyRecords"), R"({"mapData":[{"mapID":1,"time":30.0}]})");
+    }
+}
+
+TEST_F(RecordsTest, EntriesOutOfRangeAreSkippedTogetherAndDoNotBlockTheNextRecord) {
+    struct Entry {
+        const char* json;
+        bool kept;
+    };
+    const Entry entries[] = {
+        {R"({"mapID":0,"time":0})", false},  // no record, yet it would never be beaten
+        {R"({"mapID":1,"time":-3.5})", false},
+        {R"({"mapID":-1,"time":20})", false},
+        {R"({"mapID":-9223372036854775808,"time":20})", false},  // would read as map 0
+        {R"({"mapID":2147483648,"time":20})", false},            // would read as INT_MIN
+        {R"({"mapID":18446744073709551615,"time":20})", false},
+        {R"({"mapID":2.0,"time":20})", false},
+        {R"({"mapID":3,"time":1e39})", false},   // beyond a float: would be written back as null
+        {R"({"mapID":3,"time":1e-50})", false},  // 0 as a float
+        {R"({"mapID":"4","time":20})", false},
+        {R"([4,20])", false},
+        {R"({"mapID":2147483647,"time":0.001})", true},
+        {R"({"mapID":5,"time":3e38})", true},
+        {R"({"mapID":6,"time":40.5})", true},
+    };
+    std::string text = R"({"mapData":[)";
+    std::vector<std::pair<int, float>> expected;
+    for (const Entry& e : entries) {
+        text += std::string(text.back() == '[' ? "" : ",") + e.json;
+        if (e.kept) {
+            const engine::Json j = engine::Json::parse(e.json);
+            expected.emplace_back(j["mapID"].get<int>(), j["time"].get<float>());
+        }
+    }
+    text += "]}";
+    NewManager();
+    Prefs::SetString("MyRecords", text);
     engine::LogCapture log;
-    EXPECT_FLOAT_EQ(Clock().GetRecords().GetBestTime(3), 50.5f);
-    EXPECT_TRUE(log.Contains("MyRecords: skipped entry"));
+    std::vector<std::pair<int, float>> kept;
+    for (const MapData& m : Clock().GetRecords().mapData) kept.emplace_back(m.mapID, m.time);
+    EXPECT_EQ(kept, expected);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("MyRecords: 11 entries skipped")) << log.Lines()[0].text;
+    EXPECT_TRUE(log.Contains(R"({"mapID":0,"time":0})")) << "the first skipped entry is quoted";
+    EXPECT_LT(log.Lines()[0].text.size(), 200u);
+
+    // The next finish of a map whose entry was skipped stores its time, and the text reads back whole.
+    for (int map : {0, 1, 3}) {
+        Clock().StartClock();
+        Clock().elapsed = 50;
+        Clock().StopClockAndSaveRecord(map, true);
+    }
+    EXPECT_EQ(Prefs::GetString("MyRecords"),
+              R"({"mapData":[{"mapID":2147483647,"time":0.001},{"mapID":5,"time":3e+38},{"mapID":6,"time":40.5},)"
+              R"({"mapID":0,"time":50.0},{"mapID":1,"time":50.0},{"mapID":3,"time":50.0}]})");
+    Clock().Reload();
+    engine::LogCapture quiet;
+    EXPECT_EQ(Clock().GetRecords().mapData.size(), 6u);
+    EXPECT_TRUE(quiet.Lines().empty());
 }
 
 TEST_F(RecordsTest, WorldRecordScoreAgainstTheTable) {
@@ -139,4 +214,35 @@ TEST_F(RecordsTest, ShippedTableHasOneRealisticRecordPerMap) {
     engine::LogCapture log;
     EXPECT_FALSE(missing.LoadAsset());
     EXPECT_TRUE(log.Contains("world records: data/none.json not found"));
+}
+
+TEST_F(RecordsTest, DamagedWorldRecordTableIsLoggedShortAndLeftEmpty) {
+    testsupport::TempDir assets("worldrecords");
+    const std::filesystem::path oldRoot = engine::Resources::Root();
+    engine::Resources::SetRoot(assets.path);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        std::string text;
+        const char* warning;
+        size_t records;
+    };
+    const Case cases[] = {
+        {deep, "is not a table (nested deeper than 64 levels)", 0},
+        {R"({"worldRecordData":[)" + deep + "]}", "is not a table (nested deeper than 64 levels)", 0},
+        {R"({"worldRecordData":[{"mapID":1,"worldRecord":")" + std::string(500, 'y') +
+             R"("},{"mapID":2,"worldRecord":50}]})",
+         "skipped entry", 1},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(assets.path / "table.json") << c.text;
+        WorldRecordData table;
+        table.asset = "table.json";
+        engine::LogCapture log;
+        EXPECT_EQ(table.LoadAsset(), c.records > 0);
+        EXPECT_EQ(table.worldRecordData.size(), c.records);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains(c.warning)) << log.Lines()[0].text.substr(0, 200);
+        EXPECT_LT(log.Lines()[0].text.size(), 200u);
+    }
+    engine::Resources::SetRoot(oldRoot);
 }
