@@ -20,6 +20,7 @@
 #include "game/progress/PlayerData.h"
 #include "game/standings/RankingManager.h"
 #include "game/progress/RecordManager.h"
+#include "game/progress/SaturatingAdd.h"
 #include "game/progress/SanitizeNickname.h"
 #include "game/progress/SeasonProgress.h"
 #include "game/flow/ThemeManager.h"
@@ -75,7 +76,13 @@ void GameManager::Awake() {
     }
     Instance = this;
     engine::Time::targetFrameRate = 60;
-    SetGoldCount(engine::Prefs::GetInt(kGoldKey, 350));
+    const int storedGold = engine::Prefs::GetInt(kGoldKey, 350);
+    if (storedGold < 0) {
+        // Spending checks the balance first, so only a damaged store holds negative gold.
+        engine::Log::Warning("stored gold " + std::to_string(storedGold) + " is negative; set to 0");
+        engine::Prefs::SetInt(kGoldKey, 0);
+    }
+    SetGoldCount(std::max(storedGold, 0));
     // A new manager (a fresh scene) starts with the clock stopped and best times read again.
     RecordManager::Instance().Reload();
     worldRecord.LoadAsset();
@@ -118,7 +125,7 @@ void GameManager::SetGoldCount(int value) {
     GoldCountChanged.Invoke(value);
 }
 
-void GameManager::AddGoldForSettings() { SetGoldCount(GoldCount() + 500); }
+void GameManager::AddGoldForSettings() { SetGoldCount(SaturatingAdd(GoldCount(), 500)); }
 
 std::string GameManager::GetPlayerName() const {
     return SanitizeNickname(engine::Prefs::GetString(kNicknameKey, "Player1"));
@@ -188,9 +195,10 @@ void GameManager::InitGame() {
     }
     // Players from before completed maps were stored get one map per season already played.
     if (!PlayerData::IsOldUserMigrationDone()) {
-        const int season = SeasonProgress::Instance().GetCurrentSeason();
-        for (int i = 0; i < season - 1; ++i)
-            if (i < static_cast<int>(mapList.size())) AddCompletedMapIDsToPrefs(mapList[i] - 1);
+        // Walks the map list, not the seasons: a huge stored season costs no more than the list.
+        const long long playedSeasons = static_cast<long long>(SeasonProgress::Instance().GetCurrentSeason()) - 1;
+        for (size_t i = 0; i < mapList.size() && static_cast<long long>(i) < playedSeasons; ++i)
+            AddCompletedMapIDsToPrefs(mapList[i] - 1);
         PlayerData::SetOldUserMigrationDone(1);
     }
     // Opponent level: a returning player starts the session against slightly weaker racers.

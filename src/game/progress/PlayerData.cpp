@@ -2,7 +2,9 @@
 
 #include <charconv>
 
+#include "engine/core/Log.h"
 #include "engine/services/Prefs.h"
+#include "game/progress/SaturatingAdd.h"
 
 namespace {
 const char* const kCompletedMapIDs = "CompletedMapIDs";
@@ -32,9 +34,17 @@ std::vector<int> PlayerData::GetCompletedMapIDs() {
     return ids;
 }
 
-int PlayerData::GetGameCount() { return engine::Prefs::GetInt(kGameCount, 0); }
+int PlayerData::GetGameCount() {
+    const int count = engine::Prefs::GetInt(kGameCount, 0);
+    if (count >= 0) return count;
+    engine::Log::Warning("stored game count " + std::to_string(count) + " is negative; set to 0");
+    SetGameCount(0);
+    return 0;
+}
 
 void PlayerData::SetGameCount(int count) { engine::Prefs::SetInt(kGameCount, count); }
+
+void PlayerData::AddGame() { SetGameCount(SaturatingAdd(GetGameCount(), 1)); }
 
 bool PlayerData::IsOldUserMigrationDone() { return engine::Prefs::GetInt(kMigrationDone, 0) == 1; }
 

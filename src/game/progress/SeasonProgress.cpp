@@ -1,10 +1,13 @@
 #include "game/progress/SeasonProgress.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/services/Prefs.h"
 #include "game/flow/BasicCoroutineHandler.h"
 #include "game/flow/FirebaseController.h"
 #include "game/flow/GameManager.h"
+#include "game/progress/SaturatingAdd.h"
 
 namespace {
 const char* const kSeason = "CurrentSeason";
@@ -19,9 +22,11 @@ SeasonProgress& SeasonProgress::Instance() {
     return instance;
 }
 
-int SeasonProgress::GetCurrentSeason() const { return engine::Prefs::GetInt(kSeason, 1); }
+// Seasons count from 1 and stages from 0; a damaged value below reads as the first, so no season or
+// stage arithmetic starts from INT_MIN. SettleStages stores the repair.
+int SeasonProgress::GetCurrentSeason() const { return std::max(engine::Prefs::GetInt(kSeason, 1), 1); }
 void SeasonProgress::SetCurrentSeason(int season) { engine::Prefs::SetInt(kSeason, season); }
-int SeasonProgress::GetCurrentStage() const { return engine::Prefs::GetInt(kStage, 0); }
+int SeasonProgress::GetCurrentStage() const { return std::max(engine::Prefs::GetInt(kStage, 0), 0); }
 void SeasonProgress::SetCurrentStage(int stage) { engine::Prefs::SetInt(kStage, stage); }
 
 int SeasonProgress::GetSeasonWinCount() const {
@@ -55,7 +60,7 @@ void SeasonProgress::OnGameFinished(GameMode mode, int rank) {
             lastResult = SeasonResult::SeasonCompleted;
             // The analytics report of the completed season joins here with the analytics client.
             SetCurrentStage(0);
-            SetCurrentSeason(GetCurrentSeason() + 1);
+            SetCurrentSeason(SaturatingAdd(GetCurrentSeason(), 1));
             GameManager::AddCompletedMapIDsToPrefs(gm->GetCurrentLevelID());
         }
         WaitForUserAction([this](UserAction choice) { OnWinAction(choice); });
@@ -92,7 +97,12 @@ void SeasonProgress::WaitForUserAction(std::function<void(UserAction)> callback)
 }
 
 void SeasonProgress::SettleStages() {
-    int stage = GetCurrentStage();
+    const int season = engine::Prefs::GetInt(kSeason, 1);
+    if (season < 1) {
+        engine::Log::Warning("stored season " + std::to_string(season) + " is below 1; set to 1");
+        SetCurrentSeason(1);
+    }
+    int stage = engine::Prefs::GetInt(kStage, 0);
     if (stage < 0) {
         engine::Log::Warning("stored stage " + std::to_string(stage) + " is negative; set to 0");
         SetCurrentStage(0);
@@ -106,13 +116,13 @@ void SeasonProgress::SettleStages() {
         }
         stage -= GetSeasonWinCount();
         SetCurrentStage(stage);
-        SetCurrentSeason(GetCurrentSeason() + 1);
+        SetCurrentSeason(SaturatingAdd(GetCurrentSeason(), 1));
         RaiseSeasonChanged();
     }
 }
 
 void SeasonProgress::AdvanceStage() {
-    const int stage = GetCurrentStage() + 1;
+    const int stage = SaturatingAdd(GetCurrentStage(), 1);
     SetCurrentStage(stage);
     StageChanged.Invoke(stage);
 }

@@ -16,8 +16,10 @@ public:
     engine::Event<int> StageReset;     // season whose stage went back to 0 after a loss
     SeasonResult lastResult = SeasonResult::Failed;
 
+    // At least 1; a season completed at INT_MAX stays there.
     int GetCurrentSeason() const;
     void SetCurrentSeason(int season);
+    // At least 0.
     int GetCurrentStage() const;
     void SetCurrentStage(int stage);
     int GetSeasonWinCount() const;
