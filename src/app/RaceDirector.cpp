@@ -124,7 +124,7 @@ engine::Routine RaceDirector::BonusLoadingRoutine(std::function<void()> done) {
 void RaceDirector::OnGameFinished(GameMode, int rank) {
     GameManager* gm = GameManager::Instance.Get();
     // The panel manager counts every normal race as a game.
-    if (gm && !gm->IsInBonusMode() && !gm->IsInRecordMode()) PlayerData::SetGameCount(PlayerData::GetGameCount() + 1);
+    if (gm && !gm->IsInBonusMode() && !gm->IsInRecordMode()) PlayerData::AddGame();
     StartRoutine(FinishRoutine(rank, RecordManager::Instance().GetElapsedTime()));
 }
 

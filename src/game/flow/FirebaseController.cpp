@@ -1,6 +1,7 @@
 #include "game/flow/FirebaseController.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "game/flow/GameManager.h"
 
@@ -46,14 +47,14 @@ void FirebaseController::DisplayData() {
     using engine::BoolText;
     using engine::Log;
     Log::Info("ClassicModeOn: " + BoolText(ClassicModeOn));
-    Log::Info("LevelInfo: " + levelInfoJson);
-    Log::Info("LevelWinPoints: " + levelWinPoints);
+    Log::Info("LevelInfo: " + engine::Excerpt(levelInfoJson, 200));
+    Log::Info("LevelWinPoints: " + engine::Excerpt(levelWinPoints, 200));
     Log::Info("ShadowOn: " + BoolText(ShadowOnStatus));
     Log::Info("Background Type: " + std::to_string(BackgroundType));
     Log::Info("NewTheme: " + BoolText(NewTheme));
-    Log::Info("level win points: " + levelWinPoints);
+    Log::Info("level win points: " + engine::Excerpt(levelWinPoints, 200));
     Log::Info("random map: " + BoolText(RandomMap));
-    Log::Info("map id list: " + MapIDList);
+    Log::Info("map id list: " + engine::Excerpt(MapIDList, 200));
     Log::Info("InGameGold: " + BoolText(InGameGold));
     Log::Info("BonusModeFrequency: " + std::to_string(BonusModeFrequency));
     Log::Info("AISessionDecreaseValue: " + std::to_string(AISessionDecreaseValue));

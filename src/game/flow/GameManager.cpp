@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/services/Prefs.h"
 #include "engine/core/Random.h"
@@ -60,7 +61,7 @@ std::vector<int> ParseIntList(const std::string& text, const std::string& what) 
         if (a < b && ec == std::errc() && ptr == text.data() + b)
             out.push_back(value);
         else
-            engine::Log::Warning(what + ": skipped entry '" + text.substr(start, end - start) + "'");
+            engine::Log::Warning(what + ": skipped entry '" + engine::Excerpt(text.substr(start, end - start), 40) + "'");
         start = end + 1;
     }
     return out;
@@ -174,11 +175,11 @@ void GameManager::InitGame() {
     if (FirebaseController::MapIDList.empty()) FirebaseController::MapIDList = kDefaultMapIds;
     // Per-map racer counts; without a table every battle royale uses the remote default count.
     const std::string& table = FirebaseController::levelInfoJson;
-    Log::Info("****************** " + table);
+    Log::Info("****************** " + engine::Excerpt(table, 200));
     levelPlayerInfo.reset();
     if (!table.empty()) {
         levelPlayerInfo = LevelPlayerInfo::FromJson(table);
-        if (!levelPlayerInfo) Log::Warning("json failed: " + table);
+        if (!levelPlayerInfo) Log::Warning("json failed: " + engine::Excerpt(table, 200));
     }
     // Map ids past the levels this build holds are dropped rather than chosen later.
     levelWinPoints = ParseIntList(FirebaseController::levelWinPoints, "level win points");

@@ -39,7 +39,7 @@ void RecordManager::StopClockAndSaveRecord(int mapIndex, bool finished) {
     }
     engine::Log::Info("mapID: " + std::to_string(mapIndex) + " finished time: " + engine::FormatFloat(t) +
                       " --- recordTime: " + engine::FormatFloat(best));
-    engine::Log::Info("myrecords: " + record.ToJson());
+    engine::Log::Info("myrecords: " + engine::Excerpt(record.ToJson(), 400));
 }
 
 LevelRecordData& RecordManager::GetRecords() {

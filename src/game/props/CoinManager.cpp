@@ -13,6 +13,7 @@
 #include "engine/core/Spline.h"
 #include "engine/core/Time.h"
 #include "game/flow/GameManager.h"
+#include "game/progress/SaturatingAdd.h"
 #include "game/props/CoinPath.h"
 
 REGISTER_COMPONENT(CoinManager);
@@ -124,7 +125,7 @@ void CoinManager::PoolCoin(Coin* coin) {
 void CoinManager::CollectCoinAt(const engine::Vector3& point) {
     ++collectedCoinCountInOneLevel;
     if (GameManager* gm = GameManager::Instance.Get()) {
-        gm->SetGoldCount(gm->GoldCount() + 1);
+        gm->SetGoldCount(SaturatingAdd(gm->GoldCount(), 1));
     } else {
         engine::Log::Warning("CoinManager: no game manager; a collected coin adds no gold");
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <fstream>
 #include <set>
@@ -192,6 +194,15 @@ TEST_F(CoinManagerTest, ACollectedCoinCountsOnceIntoStoredGoldWithTheEffectsInTu
     EXPECT_EQ(manager->activeCoins.size(), 8u);
     EXPECT_EQ(manager->collectedCoinCountInOneLevel, 0);
     EXPECT_EQ(gm->GoldCount(), 353);
+}
+
+TEST_F(CoinManagerTest, GoldAtTheTopOfItsRangeStaysThere) {
+    LoadLevel();
+    gm->SetGoldCount(INT_MAX);
+    manager->CreateLevelCoins();
+    manager->activeCoins[0]->PoolCoin();
+    EXPECT_EQ(Prefs::GetInt("PlayerGoldCount", -1), INT_MAX);
+    EXPECT_EQ(manager->collectedCoinCountInOneLevel, 1);
 }
 
 TEST_F(CoinManagerTest, PathsWithBadDataAreSkippedWithALogLine) {
