@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
@@ -35,31 +37,54 @@ D3 Segment(const D3& p0, const D3& p1, const D3& p2, const D3& p3, double s) {
 }
 
 // Samples per segment for the arc-length table: fine enough that the chord error stays far below a
-// millimetre on level-sized curves.
-int SamplesFor(double chord) { return std::clamp(static_cast<int>(std::ceil(chord * 16)), 32, 1024); }
+// millimetre on level-sized curves. Clamped before the cast: the chord between points near float range
+// is infinite as a float.
+int SamplesFor(double chord) {
+    const double n = std::ceil(chord * 16);
+    return n < 32 || std::isnan(n) ? 32 : (n > 1024 ? 1024 : static_cast<int>(n));
+}
+
+// A curve between points near float range can swing past it; such a point stays at the edge.
+float ToFloat(double v) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(std::isnan(v) ? v : std::clamp(v, -kMax, kMax));
+}
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Exact, so that the cache always sees a change; Vector3's == is approximate and never holds for an
+// infinite point (inf - inf is not a number), which made every look rebuild the table, and recurse.
+bool SamePoints(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(Vector3)) != 0) return false;
+    return true;
+}
 }  // namespace
 
 void Spline::Refresh() const {
     const uint64_t version = gameObject() ? transform().WorldVersion() : 0;
-    if (built && version == cachedVersion && cachedPoints == points) return;
+    if (built && version == cachedVersion && SamePoints(cachedPoints, points)) return;
     built = true;
     cachedVersion = version;
     cachedPoints = points;
     world.clear();
     for (const Vector3& p : points) {
         Vector3 w = gameObject() ? transform().TransformPoint(p) : p;
-        // Repeated points would give a zero knot interval; they add nothing to the shape.
+        // A point outside float range has no place on a curve. Repeated points would give a zero knot
+        // interval; they add nothing to the shape.
+        if (!Finite(w)) continue;
         if (world.empty() || Vector3::Distance(world.back(), w) > 1e-6f) world.push_back(w);
     }
     table.clear();
     table.push_back({0, 0});
-    const int segments = SegmentCount();
+    const int segments = world.size() < 2 ? 0 : static_cast<int>(world.size()) - 1;
     for (int i = 0; i < segments; ++i) {
         const int n = SamplesFor(Vector3::Distance(world[i], world[i + 1]));
-        D3 prev = ToD(Evaluate(i));
+        D3 prev = ToD(Curve(i));
         for (int k = 1; k <= n; ++k) {
             const double u = i + static_cast<double>(k) / n;
-            D3 cur = ToD(Evaluate(u));
+            D3 cur = ToD(Curve(u));
             table.push_back({u, table.back().length + Dist(prev, cur)});
             prev = cur;
         }
@@ -73,10 +98,14 @@ int Spline::SegmentCount() const {
 
 Vector3 Spline::Evaluate(double u) const {
     Refresh();
+    return Curve(u);
+}
+
+Vector3 Spline::Curve(double u) const {
     if (world.empty()) return gameObject() ? transform().position() : Vector3::zero();
     if (world.size() == 1) return world[0];
     const int segments = static_cast<int>(world.size()) - 1;
-    u = std::clamp(u, 0.0, static_cast<double>(segments));
+    u = std::isnan(u) ? 0.0 : std::clamp(u, 0.0, static_cast<double>(segments));
     int i = std::min(static_cast<int>(std::floor(u)), segments - 1);
     const double s = u - i;
     const D3 p1 = ToD(world[i]), p2 = ToD(world[i + 1]);
@@ -84,7 +113,7 @@ Vector3 Spline::Evaluate(double u) const {
     const D3 p0 = i > 0 ? ToD(world[i - 1]) : Mix(p1, p2, 2, -1);
     const D3 p3 = i + 2 < static_cast<int>(world.size()) ? ToD(world[i + 2]) : Mix(p2, p1, 2, -1);
     D3 r = Segment(p0, p1, p2, p3, s);
-    return Vector3(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.z));
+    return Vector3(ToFloat(r.x), ToFloat(r.y), ToFloat(r.z));
 }
 
 double Spline::Length() const {

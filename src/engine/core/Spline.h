@@ -36,6 +36,8 @@ private:
         double length;
     };
     void Refresh() const;
+    // Evaluate on the table as it stands: Refresh builds the table with it.
+    Vector3 Curve(double u) const;
 
     mutable std::vector<Vector3> cachedPoints;   // the authored points the table was built from
     mutable uint64_t cachedVersion = ~0ull;      // transform version of the table

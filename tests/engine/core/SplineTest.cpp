@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -108,4 +109,39 @@ TEST_F(SplineTest, ChangesToPointsOrPlacementAreSeen) {
     EXPECT_NEAR(s->Length(), 8, 1e-4);
     s->transform().SetPosition({1, 0, 0});
     EXPECT_NEAR(s->PointAt(1).x, 9, 1e-4);
+}
+
+TEST_F(SplineTest, PointsOutsideFloatRangeAreLeftOutOfTheCurve) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Vector3& bad : {Vector3(inf, 0, 0), Vector3(0, -inf, 0), Vector3(nan, 0, 0)}) {
+        Spline* s = Make({{0, 0, 0}, {5, 0, 0}, bad, {10, 0, 0}});
+        EXPECT_EQ(s->SegmentCount(), 2);
+        EXPECT_NEAR(s->Length(), 10, 1e-3);
+        EXPECT_NEAR(s->PointAt(0.5).x, 5, 1e-3);
+    }
+    // A scale that carries finite points past float range leaves only the start.
+    Spline* far = Make({{0, 0, 0}, {10, 0, 0}});
+    far->transform().SetLocalScale({1e38f, 1, 1});
+    EXPECT_EQ(far->Length(), 0);
+    EXPECT_DOUBLE_EQ(far->Travel(0, 1), 1.0);
+}
+
+TEST_F(SplineTest, PointsNearFloatRangeKeepAFiniteCurve) {
+    // Distances between such points overflow a float, and differences of them never compare equal.
+    const float big = 3.4e38f;
+    // The sharp turn at the edge swings the curve past it.
+    Spline* s = Make({{0, 0, 0}, {big, 0, 0}, {-big, 1, 0}, {big, -big, 0}, {big, big, 0}});
+    const double length = s->Length();
+    EXPECT_TRUE(std::isfinite(length));
+    EXPECT_GT(length, 1.3e39);
+    for (int i = 0; i <= 100; ++i) {
+        const Vector3 p = s->PointAt(i / 100.0);
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
+    }
+    const double step = s->Travel(0.2, 1e38);
+    EXPECT_GT(step, 0.2);
+    EXPECT_LT(step, 1.0);
+    // Once sane again, the curve follows.
+    s->points = {{0, 0, 0}, {3, 0, 0}};
+    EXPECT_NEAR(s->Length(), 3, 1e-4);
 }
