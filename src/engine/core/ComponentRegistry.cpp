@@ -1,6 +1,7 @@
 #include "engine/core/ComponentRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/core/Object.h"
@@ -64,19 +65,54 @@ std::vector<std::string> JsonFieldReader::UnknownKeys(const std::vector<std::str
         if (k == "_comment") continue;
         if (std::find(used.begin(), used.end(), k) != used.end()) continue;
         if (std::find(extraAllowed.begin(), extraAllowed.end(), k) != extraAllowed.end()) continue;
-        out.push_back(k);
+        out.push_back(Excerpt(k));
     }
     return out;
 }
 
+bool JsonFieldReader::ReportUnfitFloats(const Json& j, const std::string& where) {
+    bool reported = false;
+    auto check = [&](const Json& v, const std::string& at) {
+        float f = 0;
+        if (v.is_number() && !detail::ToFloat(v, f)) {
+            Error(at, detail::OutOfRange(v, "a number"));
+            reported = true;
+        }
+    };
+    if (j.is_array() && j.size() <= 4) {
+        for (size_t i = 0; i < j.size(); ++i) check(j[i], where + "[" + std::to_string(i) + "]");
+    } else if (j.is_object()) {
+        for (const char* axis : {"x", "y", "z"})
+            if (j.contains(axis)) check(j[axis], where + "." + axis);
+    }
+    return reported;
+}
+
 namespace detail {
+std::string OutOfRange(const Json& j, const char* kind) {
+    if (j.is_number_float() && !std::isfinite(j.get<double>())) return "not a finite number";
+    return ExcerptJson(j) + " is out of range for " + kind;
+}
+
 bool ReadFloats(const Json& j, float* out, int minCount, int maxCount, int& count) {
     if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > maxCount) return false;
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
-    }
+    for (size_t i = 0; i < j.size(); ++i)
+        if (!ToFloat(j[i], out[i])) return false;
     count = static_cast<int>(j.size());
+    return true;
+}
+
+bool ReadVector3(const Json& j, Vector3& out) {
+    float v[3] = {0, 0, 0};
+    int n = 0;
+    if (j.is_object() && j.contains("x")) {
+        const char* axes[] = {"x", "y", "z"};
+        for (int i = 0; i < 3; ++i)
+            if (j.contains(axes[i]) && !ToFloat(j[axes[i]], v[i])) return false;
+    } else if (!ReadFloats(j, v, 2, 3, n)) {
+        return false;
+    }
+    out = Vector3(v[0], v[1], v[2]);
     return true;
 }
 

@@ -2,7 +2,10 @@
 // Component types register a name and one field list:
 //   template <class V> void Fields(V& v) { v("moveSpeed", moveSpeed); v("level", level); }
 // The same list loads scene and prefab files, copies objects on Instantiate and dumps values.
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -13,6 +16,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Math.h"
 #include "engine/core/PrefabRef.h"
 
@@ -89,7 +93,7 @@ public:
         if (it == json.end()) return;
         Read(*it, field, ctx + "." + name);
     }
-    // Names present in the json that no field claimed.
+    // Names present in the json that no field claimed, cut short for messages.
     std::vector<std::string> UnknownKeys(const std::vector<std::string>& extraAllowed = {}) const;
     const std::string& Context() const { return ctx; }
 
@@ -98,6 +102,8 @@ public:
 
 private:
     void Error(const std::string& where, const std::string& what) { errs.push_back(where + ": " + what); }
+    // Reports the numbers of a vector or colour that no float can hold; false when there are none.
+    bool ReportUnfitFloats(const Json& j, const std::string& where);
     template <class T>
     void ReadHandle(const Json& j, Handle<T>& out, const std::string& where);
 
@@ -145,9 +151,10 @@ void JsonFieldReader::ReadHandle(const Json& j, Handle<T>& out, const std::strin
             Component* c = FindComponentForRef(o, typeName, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
             T* typed = c ? dynamic_cast<T*>(c) : nullptr;
             if (!typed) {
-                errors->push_back(where + ": object '" + copy.value("ref", std::string("?")) +
+                // An id may be a number; value("ref", string) would throw on it.
+                errors->push_back(where + ": object '" + (copy.contains("ref") ? ExcerptJson(copy["ref"]) : std::string("?")) +
                                   "' has no component of the referenced type" +
-                                  (typeName.empty() ? std::string() : " '" + typeName + "'"));
+                                  (typeName.empty() ? std::string() : " '" + Excerpt(typeName) + "'"));
                 return;
             }
             *target = Handle<T>(typed);
@@ -168,7 +175,44 @@ template <class T>
 struct IsMap : std::false_type {};
 template <class V>
 struct IsMap<std::map<std::string, V>> : std::true_type {};
+// Numbers from files go into a field only when its type holds them exactly: a cast would turn
+// 3000000000 into a negative int and 1e39 into an infinite float.
+template <class T>
+bool ToInteger(const Json& j, T& out) {
+    using L = std::numeric_limits<T>;
+    if (j.is_number_unsigned()) {
+        const uint64_t v = j.get<uint64_t>();
+        if (v > static_cast<uint64_t>(L::max())) return false;
+        out = static_cast<T>(v);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const int64_t v = j.get<int64_t>();
+        if (v < 0 ? (!L::is_signed || v < static_cast<int64_t>(L::min())) : static_cast<uint64_t>(v) > static_cast<uint64_t>(L::max()))
+            return false;
+        out = static_cast<T>(v);
+        return true;
+    }
+    if (!j.is_number_float()) return false;
+    const double d = j.get<double>();
+    // 2^digits is exact in a double, where max() of a 64-bit type is not.
+    const double hi = std::ldexp(1.0, L::digits), lo = L::is_signed ? -hi : 0.0;
+    if (!(d >= lo && d < hi) || std::floor(d) != d) return false;
+    out = static_cast<T>(d);
+    return true;
+}
+template <class T>
+bool ToFloat(const Json& j, T& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) return false;
+    out = static_cast<T>(d);
+    return true;
+}
+// Why a number was refused, quoting a short excerpt of it.
+std::string OutOfRange(const Json& j, const char* kind);
 bool ReadFloats(const Json& j, float* out, int minCount, int maxCount, int& count);
+bool ReadVector3(const Json& j, Vector3& out);
 bool ReadColor(const Json& j, Color& c);
 }  // namespace detail
 
@@ -179,15 +223,18 @@ void JsonFieldReader::Read(const Json& j, T& out, const std::string& where) {
         else if (j.is_number_integer() && (j.get<int64_t>() == 0 || j.get<int64_t>() == 1)) out = j.get<int64_t>() == 1;
         else Error(where, "expected true or false");
     } else if constexpr (std::is_enum_v<T>) {
-        if (j.is_number_integer()) out = static_cast<T>(j.get<int64_t>());
-        else Error(where, "expected an integer (enum value)");
+        std::underlying_type_t<T> v{};
+        if (!j.is_number_integer()) Error(where, "expected an integer (enum value)");
+        else if (!detail::ToInteger(j, v)) Error(where, detail::OutOfRange(j, "an enum value"));
+        else out = static_cast<T>(v);
     } else if constexpr (std::is_integral_v<T>) {
-        if (j.is_number_integer()) out = static_cast<T>(j.get<int64_t>());
-        else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) out = static_cast<T>(j.get<double>());
-        else Error(where, "expected an integer");
+        if (!j.is_number() || (j.is_number_float() && std::floor(j.get<double>()) != j.get<double>()))
+            Error(where, "expected an integer");
+        else if (!detail::ToInteger(j, out))
+            Error(where, detail::OutOfRange(j, "an integer"));
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (j.is_number()) out = static_cast<T>(j.get<double>());
-        else Error(where, "expected a number");
+        if (!j.is_number()) Error(where, "expected a number");
+        else if (!detail::ToFloat(j, out)) Error(where, detail::OutOfRange(j, "a number"));
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (j.is_string()) out = j.get<std::string>();
         else Error(where, "expected a string");
@@ -196,31 +243,20 @@ void JsonFieldReader::Read(const Json& j, T& out, const std::string& where) {
         else if (j.is_null()) out.path.clear();
         else Error(where, "expected a prefab path");
     } else if constexpr (std::is_same_v<T, Vector3>) {
-        float v[3] = {0, 0, 0};
-        int n = 0;
-        if (j.is_object() && j.contains("x")) {
-            if (!j["x"].is_number() || !j.value("y", Json(0)).is_number() || !j.value("z", Json(0)).is_number()) {
-                Error(where, "expected a vector [x, y, z]");
-                return;
-            }
-            out = Vector3(j["x"].get<float>(), j.value("y", 0.0f), j.value("z", 0.0f));
-        } else if (detail::ReadFloats(j, v, 2, 3, n)) {
-            out = Vector3(v[0], v[1], v[2]);
-        } else {
-            Error(where, "expected a vector [x, y, z]");
-        }
+        if (!detail::ReadVector3(j, out) && !ReportUnfitFloats(j, where)) Error(where, "expected a vector [x, y, z]");
     } else if constexpr (std::is_same_v<T, Vector2>) {
         float v[2] = {0, 0};
         int n = 0;
         if (detail::ReadFloats(j, v, 2, 2, n)) out = Vector2(v[0], v[1]);
-        else Error(where, "expected a vector [x, y]");
+        else if (!ReportUnfitFloats(j, where)) Error(where, "expected a vector [x, y]");
     } else if constexpr (std::is_same_v<T, Quaternion>) {
         float v[4] = {0, 0, 0, 1};
         int n = 0;
         if (detail::ReadFloats(j, v, 3, 4, n)) out = n == 3 ? Quaternion::Euler(v[0], v[1], v[2]) : Quaternion(v[0], v[1], v[2], v[3]);
-        else Error(where, "expected euler angles [x, y, z]");
+        else if (!ReportUnfitFloats(j, where)) Error(where, "expected euler angles [x, y, z]");
     } else if constexpr (std::is_same_v<T, Color>) {
-        if (!detail::ReadColor(j, out)) Error(where, "expected a colour [r, g, b(, a)] or \"#RRGGBB\"");
+        if (!detail::ReadColor(j, out) && !ReportUnfitFloats(j, where))
+            Error(where, "expected a colour [r, g, b(, a)] or \"#RRGGBB\"");
     } else if constexpr (detail::IsHandle<T>::value) {
         ReadHandle(j, out, where);
     } else if constexpr (detail::IsVector<T>::value) {
@@ -237,7 +273,7 @@ void JsonFieldReader::Read(const Json& j, T& out, const std::string& where) {
             return;
         }
         out.clear();
-        for (auto it = j.begin(); it != j.end(); ++it) Read(it.value(), out[it.key()], where + "." + it.key());
+        for (auto it = j.begin(); it != j.end(); ++it) Read(it.value(), out[it.key()], where + "." + Excerpt(it.key()));
     } else if constexpr (HasFields<T>) {
         if (!j.is_object()) {
             Error(where, "expected an object");

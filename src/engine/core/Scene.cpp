@@ -1,10 +1,13 @@
 #include "engine/core/Scene.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/detail/EngineState.h"
 #include "engine/core/detail/Lifecycle.h"
 #include "engine/core/Log.h"
@@ -18,10 +21,54 @@ std::map<std::string, std::shared_ptr<const Prefab>>& prefabCache() {
     return c;
 }
 
+// Much of the engine walks object trees recursively; no level comes near this.
+constexpr int kMaxObjectDepth = 64;
+// A prefab that nests this many prefabs (directly or through others) is refused.
+constexpr int kMaxPrefabDepth = 16;
+// Prefabs that each hold many instances of the next multiply; a load stops here instead of
+// exhausting memory. Shipped levels build a few hundred objects.
+constexpr size_t kMaxObjects = 100000;
+
 std::string IdText(const Json& j) {
     if (j.is_string()) return j.get<std::string>();
+    if (j.is_number_unsigned()) return std::to_string(j.get<uint64_t>());
     if (j.is_number_integer()) return std::to_string(j.get<int64_t>());
     return {};
+}
+
+std::string TooDeep(const std::string& file) {
+    return file + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+}
+
+// Parses a scene or prefab file's text; nullopt with an error naming the file.
+std::optional<Json> ParseFile(const std::string& text, const std::string& file, std::string& error) {
+    std::string why;
+    auto doc = ParseJsonBounded(text, &why);
+    if (!doc) error = why.rfind("nested deeper", 0) == 0 ? TooDeep(file) : file + ": not valid JSON (" + Excerpt(why, 160) + ")";
+    return doc;
+}
+
+// The object and its ancestors, counted no further than the limit.
+int Depth(const Object* o) {
+    int n = 0;
+    for (; o && n <= kMaxObjectDepth; o = o->parent()) ++n;
+    return n;
+}
+
+// Scoped references: a ref inside a nested prefab names ids of that prefab. Iterative: the value
+// comes from a file.
+void TagScope(Json& root, const std::string& prefix) {
+    std::vector<Json*> pending{&root};
+    while (!pending.empty()) {
+        Json* j = pending.back();
+        pending.pop_back();
+        if (j->is_object()) {
+            if (j->contains("ref") && !j->contains("_scope")) (*j)["_scope"] = prefix;
+            for (auto& [k, v] : j->items()) pending.push_back(&v);
+        } else if (j->is_array()) {
+            for (auto& v : *j) pending.push_back(&v);
+        }
+    }
 }
 }  // namespace
 
@@ -33,12 +80,13 @@ std::shared_ptr<const Prefab> Prefab::Load(const std::string& path, std::string*
         if (error) *error = path + ": file not found";
         return nullptr;
     }
-    Json doc = Json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) {
-        if (error) *error = path + ": not valid JSON";
+    std::string why;
+    auto doc = ParseFile(*text, path, why);
+    if (!doc) {
+        if (error) *error = why;
         return nullptr;
     }
-    Json objs = doc.is_array() ? doc : (doc.is_object() && doc.contains("objects") ? doc["objects"] : Json());
+    Json objs = doc->is_array() ? std::move(*doc) : (doc->is_object() && doc->contains("objects") ? std::move((*doc)["objects"]) : Json());
     if (!objs.is_array()) {
         if (error) *error = path + ": expected {\"objects\": [...]}";
         return nullptr;
@@ -61,13 +109,17 @@ public:
     std::vector<std::unique_ptr<Object>> owned;
     std::map<std::string, Object*> ids;
     std::vector<std::function<void()>> deferred;
-    int depth = 0;
+    std::vector<std::string> prefabsOpen;  // the prefab files being built, outermost first
+    std::set<std::string> tooDeep;         // ids refused for their depth; their children go unmentioned
+    size_t objectCount = 0;
+    bool full = false;
 
     Object* ResolveObject(const Json& ref, std::string& error) override {
         if (ref.contains("live")) {
             const Json& l = ref["live"];
-            if (l.is_array() && l.size() == 2 && l[0].is_number_unsigned() && l[1].is_number_unsigned()) {
-                uint32_t slot = l[0].get<uint32_t>(), gen = l[1].get<uint32_t>();
+            uint32_t slot = 0, gen = 0;
+            if (l.is_array() && l.size() == 2 && l[0].is_number_unsigned() && l[1].is_number_unsigned() &&
+                detail::ToInteger(l[0], slot) && detail::ToInteger(l[1], gen)) {
                 if (HandleTable::Alive(slot, gen)) {
                     // Live references are written only for objects; the slot holds the HandleTarget.
                     auto* t = static_cast<HandleTarget*>(LiveTarget(slot));
@@ -80,7 +132,7 @@ public:
         std::string id = IdText(ref["ref"]);
         auto it = ids.find(scopePrefixFor(ref) + id);
         if (it == ids.end()) {
-            error = "dangling reference to object '" + id + "'";
+            error = "dangling reference to object '" + Excerpt(id) + "'";
             return nullptr;
         }
         return it->second;
@@ -89,7 +141,39 @@ public:
 
     static void* LiveTarget(uint32_t slot);
     std::string currentPrefix;
-    std::string scopePrefixFor(const Json& ref) const { return ref.value("_scope", std::string()); }
+    std::string scopePrefixFor(const Json& ref) const {
+        auto it = ref.find("_scope");
+        return it != ref.end() && it->is_string() ? it->get<std::string>() : std::string();
+    }
+
+    void ReadLayer(Object* o, const Json& v, const std::string& where) {
+        // Read wide: a narrowing read would take 4294967297 for layer 1.
+        const bool ok = v.is_number_unsigned() ? v.get<uint64_t>() < 32
+                                               : v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < 32;
+        if (ok) o->layer = static_cast<int>(v.get<int64_t>());
+        else errors.push_back(where + ": expected an integer 0..31");
+    }
+
+    // The keys a plain object and a prefab instance share, and the refusal of any other.
+    void ReadEntryKeys(Object* o, const Json& e, const std::string& where, bool isPrefab) {
+        for (auto& [k, v] : e.items()) {
+            if (k == "id" || k == "parent" || k == "transform" || k == "_comment") continue;
+            if (isPrefab ? (k == "prefab" || k == "overrides") : k == "components") continue;
+            if (k == "name") {
+                if (!v.is_string()) errors.push_back(where + ".name: expected a string");
+            } else if (k == "active") {
+                if (v.is_boolean()) { o->selfActive = v.get<bool>(); Object::HierarchyChanged(); }
+                else errors.push_back(where + ".active: expected true or false");
+            } else if (k == "layer") {
+                ReadLayer(o, v, where + ".layer");
+            } else if (k == "tag") {
+                if (v.is_string()) o->tag = v.get<std::string>();
+                else errors.push_back(where + ".tag: expected a string");
+            } else {
+                errors.push_back(where + ": unknown key '" + Excerpt(k) + "'");
+            }
+        }
+    }
 
     void ReadTransform(Object* o, const Json& t, const std::string& where) {
         if (!t.is_object()) {
@@ -113,16 +197,6 @@ public:
         o->xform.localScl = scale;
     }
 
-    // Scoped references: a ref inside a nested prefab names ids of that prefab.
-    void TagScope(Json& j, const std::string& prefix) {
-        if (j.is_object()) {
-            if (j.contains("ref") && !j.contains("_scope")) j["_scope"] = prefix;
-            for (auto& [k, v] : j.items()) TagScope(v, prefix);
-        } else if (j.is_array()) {
-            for (auto& v : j) TagScope(v, prefix);
-        }
-    }
-
     void ReadComponents(Object* o, const Json& list, const std::string& where, const std::string& prefix) {
         if (!list.is_array()) {
             errors.push_back(where + ".components: expected a list");
@@ -138,7 +212,7 @@ public:
             std::string type = cj["type"].get<std::string>();
             const ComponentType* ct = ComponentRegistry::Find(type);
             if (!ct) {
-                errors.push_back(cwhere + ": unknown component type '" + type + "'");
+                errors.push_back(cwhere + ": unknown component type '" + Excerpt(type) + "'");
                 continue;
             }
             auto comp = ct->create();
@@ -163,7 +237,11 @@ public:
             errors.push_back(where + ": unknown field '" + k + "'");
     }
 
-    void ApplyOverrides(Object* o, const Json& ov, const std::string& where, const std::string& prefix) {
+    void ApplyOverrides(Object* o, const Json& ov, const std::string& where, const std::string& prefix, int level = 0) {
+        if (level > kMaxJsonDepth) {
+            errors.push_back(where + ".overrides: children nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+            return;
+        }
         if (!ov.is_object()) {
             errors.push_back(where + ".overrides: expected an object");
             return;
@@ -176,8 +254,7 @@ public:
                 if (v.is_boolean()) { o->selfActive = v.get<bool>(); Object::HierarchyChanged(); }
                 else errors.push_back(where + ".overrides.active: expected true or false");
             } else if (k == "layer") {
-                if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) o->layer = v.get<int>();
-                else errors.push_back(where + ".overrides.layer: expected an integer 0..31");
+                ReadLayer(o, v, where + ".overrides.layer");
             } else if (k == "tag") {
                 if (v.is_string()) o->tag = v.get<std::string>();
                 else errors.push_back(where + ".overrides.tag: expected a string");
@@ -194,7 +271,7 @@ public:
                         if (c->TypeName() == type) { target = c.get(); break; }
                     const ComponentType* ct = ComponentRegistry::Find(type);
                     if (!target || !ct) {
-                        errors.push_back(where + ".overrides.components: object has no component '" + type + "'");
+                        errors.push_back(where + ".overrides.components: object has no component '" + Excerpt(type) + "'");
                         continue;
                     }
                     Json scoped = fields;
@@ -211,13 +288,13 @@ public:
                 for (auto& [path, sub] : v.items()) {
                     Transform* t = o->xform.Find(path);
                     if (!t) {
-                        errors.push_back(where + ".overrides.children: no child '" + path + "'");
+                        errors.push_back(where + ".overrides.children: no child '" + Excerpt(path) + "'");
                         continue;
                     }
-                    ApplyOverrides(t->gameObject(), sub, where + "/" + path, prefix);
+                    ApplyOverrides(t->gameObject(), sub, where + "/" + Excerpt(path), prefix, level + 1);
                 }
             } else {
-                errors.push_back(where + ".overrides: unknown key '" + k + "'");
+                errors.push_back(where + ".overrides: unknown key '" + Excerpt(k) + "'");
             }
         }
     }
@@ -231,87 +308,92 @@ public:
     // Builds entries; returns the objects whose parent is outside this list, in file order.
     std::vector<Object*> Build(const Json& entries, const std::string& file, const std::string& prefix, Object* outerParent) {
         std::vector<Object*> roots;
-        if (++depth > 16) {
-            errors.push_back(file + ": prefabs nested too deeply (a prefab includes itself?)");
-            --depth;
-            return roots;
-        }
-        for (size_t i = 0; i < entries.size(); ++i) {
+        for (size_t i = 0; i < entries.size() && !full; ++i) {
             const Json& e = entries[i];
             if (!e.is_object()) {
                 errors.push_back(file + ": objects[" + std::to_string(i) + "]: expected an object");
                 continue;
             }
             std::string id = e.contains("id") ? IdText(e["id"]) : std::string();
-            std::string label = id.empty() ? e.value("name", "#" + std::to_string(i)) : id;
-            std::string where = file + ": object '" + label + "'";
+            const bool named = e.contains("name") && e["name"].is_string();
+            std::string label = !id.empty() ? id : named ? e["name"].get<std::string>() : "#" + std::to_string(i);
+            std::string where = file + ": object '" + Excerpt(label) + "'";
+            if (e.contains("id") && id.empty()) errors.push_back(where + ".id: expected a string or an integer");
             Object* parent = outerParent;
             bool hasParent = false;
             if (e.contains("parent") && !e["parent"].is_null()) {
                 std::string pid = IdText(e["parent"]);
+                if (tooDeep.count(prefix + pid)) {
+                    if (!id.empty()) tooDeep.insert(prefix + id);
+                    continue;
+                }
                 auto it = ids.find(prefix + pid);
                 if (it == ids.end()) {
-                    errors.push_back(where + ".parent: no earlier object with id '" + pid + "'");
+                    errors.push_back(where + ".parent: no earlier object with id '" + Excerpt(pid) + "'");
                     continue;
                 }
                 parent = it->second;
                 hasParent = true;
             }
+            if (Depth(parent) >= kMaxObjectDepth) {
+                errors.push_back(where + ".parent: objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+                if (!id.empty()) tooDeep.insert(prefix + id);
+                continue;
+            }
+            const bool isPrefab = e.contains("prefab");
             Object* o = nullptr;
-            if (e.contains("prefab")) {
+            if (isPrefab) {
                 if (!e["prefab"].is_string()) {
                     errors.push_back(where + ".prefab: expected a path");
                     continue;
                 }
                 std::string ppath = e["prefab"].get<std::string>(), err;
+                if (std::find(prefabsOpen.begin(), prefabsOpen.end(), ppath) != prefabsOpen.end()) {
+                    errors.push_back(where + ".prefab: '" + Excerpt(ppath) + "' includes itself");
+                    continue;
+                }
+                if (static_cast<int>(prefabsOpen.size()) >= kMaxPrefabDepth) {
+                    errors.push_back(where + ".prefab: prefabs nested deeper than " + std::to_string(kMaxPrefabDepth) + " levels");
+                    continue;
+                }
                 auto pf = Prefab::Load(ppath, &err);
                 if (!pf) {
                     errors.push_back(where + ".prefab: " + err);
                     continue;
                 }
                 std::string innerPrefix = prefix + (id.empty() ? "#" + std::to_string(i) : id) + "/";
+                prefabsOpen.push_back(ppath);
                 auto inner = Build(pf->objects, ppath, innerPrefix, parent);
+                prefabsOpen.pop_back();
+                if (full) break;
                 if (inner.size() != 1) {
-                    errors.push_back(where + ".prefab: '" + ppath + "' must have exactly one root object");
+                    errors.push_back(where + ".prefab: '" + Excerpt(ppath) + "' must have exactly one root object");
                     continue;
                 }
                 o = inner[0];
-                if (e.contains("name") && e["name"].is_string()) o->name = e["name"].get<std::string>();
-                if (e.contains("active") && e["active"].is_boolean()) { o->selfActive = e["active"].get<bool>(); Object::HierarchyChanged(); }
-                if (e.contains("transform")) ReadTransform(o, e["transform"], where);
-                if (e.contains("overrides")) ApplyOverrides(o, e["overrides"], where, prefix);
+                if (named) o->name = e["name"].get<std::string>();
             } else {
-                auto obj = std::make_unique<Object>(e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : label);
+                if (++objectCount > kMaxObjects) {
+                    errors.push_back(file + ": more than " + std::to_string(kMaxObjects) + " objects (prefabs included)");
+                    full = true;
+                    break;
+                }
+                auto obj = std::make_unique<Object>(named ? e["name"].get<std::string>() : label);
                 o = obj.get();
                 obj->creationIndex = 0;
                 owned.push_back(std::move(obj));
                 Link(o, parent);
-                for (auto& [k, v] : e.items()) {
-                    if (k == "id" || k == "name" || k == "parent" || k == "components" || k == "transform") continue;
-                    if (k == "active") {
-                        if (v.is_boolean()) { o->selfActive = v.get<bool>(); Object::HierarchyChanged(); }
-                        else errors.push_back(where + ".active: expected true or false");
-                    } else if (k == "layer") {
-                        if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) o->layer = v.get<int>();
-                        else errors.push_back(where + ".layer: expected an integer 0..31");
-                    } else if (k == "tag") {
-                        if (v.is_string()) o->tag = v.get<std::string>();
-                        else errors.push_back(where + ".tag: expected a string");
-                    } else if (k == "_comment") {
-                    } else {
-                        errors.push_back(where + ": unknown key '" + k + "'");
-                    }
-                }
-                if (e.contains("transform")) ReadTransform(o, e["transform"], where);
-                if (e.contains("components")) ReadComponents(o, e["components"], where, prefix);
             }
+            ReadEntryKeys(o, e, where, isPrefab);
+            if (e.contains("transform")) ReadTransform(o, e["transform"], where);
+            if (isPrefab && e.contains("overrides")) ApplyOverrides(o, e["overrides"], where, prefix);
+            if (!isPrefab && e.contains("components")) ReadComponents(o, e["components"], where, prefix);
             if (!id.empty()) {
-                if (ids.count(prefix + id)) errors.push_back(where + ": duplicate id '" + id + "'");
+                if (ids.count(prefix + id)) errors.push_back(where + ": duplicate id '" + Excerpt(id) + "'");
                 ids[prefix + id] = o;
             }
             if (!hasParent) roots.push_back(o);
         }
-        --depth;
         return roots;
     }
 
@@ -336,12 +418,13 @@ public:
         if (!outerParent)
             for (Object* r : roots) detail::AddRoot(r);
         // Register components in scene order so that starts run in file order.
-        std::vector<Object*> order;
-        std::function<void(Object*)> walk = [&](Object* o) {
+        std::vector<Object*> order, pending(roots.rbegin(), roots.rend());
+        while (!pending.empty()) {
+            Object* o = pending.back();
+            pending.pop_back();
             order.push_back(o);
-            for (Object* c : o->children) walk(c);
-        };
-        for (Object* r : roots) walk(r);
+            pending.insert(pending.end(), o->children.rbegin(), o->children.rend());
+        }
         for (auto& o : owned) st.objects.push_back(std::move(o));
         owned.clear();
         for (Object* o : order)
@@ -355,6 +438,11 @@ void* SceneBuilder::LiveTarget(uint32_t slot) { return HandleTable::Target(slot)
 
 std::vector<Object*> Scene::LoadJson(const Json& doc, const std::string& context, Object* parent,
                                      std::vector<std::string>& errors) {
+    // Before anything copies or walks it: both recurse in the JSON library.
+    if (JsonDepth(doc) > kMaxJsonDepth) {
+        errors.push_back(TooDeep(context));
+        return {};
+    }
     Json objs = doc.is_array() ? doc : (doc.is_object() && doc.contains("objects") ? doc["objects"] : Json());
     if (!objs.is_array()) {
         errors.push_back(context + ": expected {\"objects\": [...]}");
@@ -363,6 +451,7 @@ std::vector<Object*> Scene::LoadJson(const Json& doc, const std::string& context
     size_t before = errors.size();
     std::vector<std::string> local;
     SceneBuilder b(local);
+    b.prefabsOpen.push_back(context);
     auto roots = b.Build(objs, context, "", parent);
     auto result = b.Finish(roots, parent);
     errors.insert(errors.end(), local.begin(), local.end());
@@ -389,12 +478,13 @@ std::vector<Object*> Scene::LoadDiskFile(const std::filesystem::path& file, Obje
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    Json doc = Json::parse(ss.str(), nullptr, false);
-    if (doc.is_discarded()) {
-        errors.push_back(file.string() + ": not valid JSON");
+    std::string why;
+    auto doc = ParseFile(ss.str(), file.string(), why);
+    if (!doc) {
+        errors.push_back(why);
         return {};
     }
-    return LoadJson(doc, file.string(), parent, errors);
+    return LoadJson(*doc, file.string(), parent, errors);
 }
 
 bool Scene::Validate(const std::string& path, std::vector<std::string>& errors) {
@@ -406,6 +496,7 @@ bool Scene::Validate(const std::string& path, std::vector<std::string>& errors) 
     }
     std::vector<std::string> local;
     SceneBuilder b(local);
+    b.prefabsOpen.push_back(path);
     b.Build(pf->objects, path, "", nullptr);
     for (auto& d : b.deferred) d();
     errors.insert(errors.end(), local.begin(), local.end());
