@@ -1,3 +1,4 @@
+#include "engine/core/JsonLimits.h"
 #include "engine/anim/AnimatorController.h"
 
 #include <cmath>
@@ -401,12 +402,10 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
         if (error) *error = message;
         return nullptr;
     };
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::exception& e) {
-        return fail(std::string(sourceName) + ": not valid JSON: " + e.what());
-    }
+    std::string parseError;
+    std::optional<json> parsed = ParseJsonBounded(text, &parseError);
+    if (!parsed) return fail(std::string(sourceName) + ": not valid JSON: " + Excerpt(parseError, 120));
+    json doc = std::move(*parsed);
     auto controller = std::make_shared<AnimatorController>();
     controller->sourceName = std::string(sourceName);
     AnimatorControllerReader reader(*controller, std::string(sourceName));

@@ -1,3 +1,4 @@
+#include "engine/core/JsonLimits.h"
 #include "engine/render/MaterialLibrary.h"
 
 #include <map>
@@ -21,8 +22,8 @@ void MaterialLibrary::Load() {
     loaded = true;
     auto text = Resources::ReadText("materials.json");
     if (!text) return;
-    Json doc = Json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    Json doc = ParseJsonBounded(*text).value_or(Json());
+    if (!doc.is_object()) {
         Log::Warning("materials.json: not a JSON object; every material is plain white");
         return;
     }

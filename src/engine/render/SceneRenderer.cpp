@@ -1,3 +1,4 @@
+#include "engine/core/JsonLimits.h"
 #include "engine/render/SceneRenderer.h"
 
 #include <algorithm>
@@ -275,7 +276,7 @@ float SliceBorder(const std::string& sprite) {
         root = Resources::Root().string();
         borders.clear();
         if (auto text = Resources::ReadText("sprites/slices.json")) {
-            Json doc = Json::parse(*text, nullptr, false);
+            Json doc = ParseJsonBounded(*text).value_or(Json());
             if (doc.is_object()) {
                 for (auto& [name, v] : doc.items())
                     if (v.is_number() && v.get<float>() > 0) borders[name] = v.get<float>();
