@@ -197,15 +197,23 @@ TEST_F(RigidbodyTest, SameInputsGiveTheSamePositions) {
 }
 
 TEST_F(RigidbodyTest, ContinuousBodiesDoNotPassThinBoxes) {
+    // A round body meets a box face where it will be at the end of the step, so even discrete
+    // detection stops it; a box body has no such contact and needs the sweep.
     struct Case {
+        bool round;
         CollisionDetectionMode mode;
         bool passes;
-    } cases[] = {{CollisionDetectionMode::Discrete, true}, {CollisionDetectionMode::Continuous, false}};
+    } cases[] = {{false, CollisionDetectionMode::Discrete, true},
+                 {false, CollisionDetectionMode::Continuous, false},
+                 {true, CollisionDetectionMode::Discrete, false},
+                 {true, CollisionDetectionMode::Continuous, false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.round ? "capsule " : "box ") +
+                     (c.mode == CollisionDetectionMode::Discrete ? "discrete" : "continuous"));
         Engine::Reset();
         MakeBox("wall", {2, 0, 0}, {0.1f, 4, 4});
-        Object* o = MakeCapsule("racer", {0, 0, 0}, 0.1f, 0.5f);
-        auto* rb = o->GetComponent<Rigidbody>();
+        Object* o = c.round ? MakeCapsule("racer", {0, 0, 0}, 0.1f, 0.5f) : MakeBox("crate", {0, 0, 0}, {0.2f, 0.5f, 0.2f});
+        auto* rb = c.round ? o->GetComponent<Rigidbody>() : o->AddComponent<Rigidbody>();
         rb->SetUseGravity(false);
         rb->SetConstraints(RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotation);
         rb->SetCollisionDetectionMode(c.mode);
@@ -213,7 +221,7 @@ TEST_F(RigidbodyTest, ContinuousBodiesDoNotPassThinBoxes) {
         Steps(10);
         float x = o->transform().position().x;
         if (c.passes)
-            EXPECT_GT(x, 2.05f) << "the discrete case must tunnel, or this test shows nothing";
+            EXPECT_GT(x, 2.05f) << "the discrete box must tunnel, or this test shows nothing";
         else
             EXPECT_LT(x, 2.0f - 0.05f - 0.1f + 0.01f);
     }

@@ -1,5 +1,7 @@
 #include "engine/physics/detail/WorldCore.h"
 
+#include "engine/physics/detail/CapsuleBoxAlgorithm.h"
+
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -19,12 +21,27 @@ constexpr float kMinHalf = 1e-3f;
 // Continuous collision ignores hits the motion only grazes or leaves, and backs off this far from a hit.
 constexpr float kCcdGraze = 0.01f;
 constexpr float kCcdBackoff = 0.005f;
+constexpr float kCcdShallow = 0.15f;
 constexpr float kMaxReach = 1e5f;
 
 Entry* EntryOf(const btCollisionObject* o) { return o ? static_cast<Entry*>(o->getUserPointer()) : nullptr; }
 
 bool Passes(const ColliderRec* r, int layerMask, bool triggers) {
     return r && (layerMask & (1 << r->layer)) != 0 && (triggers || !r->isTrigger);
+}
+
+// Whether any collider the object carries could pass a query's filter, so that the narrow phase
+// is never run for objects the query would throw away (a probe inside its own racer, above all).
+bool MayPass(const btCollisionObject* o, int layerMask, bool triggers, const std::vector<ColliderRec*>* skip) {
+    Entry* e = EntryOf(o);
+    if (!e) return false;
+    auto wanted = [&](ColliderRec* r) {
+        return Passes(r, layerMask, triggers) && (!skip || std::find(skip->begin(), skip->end(), r) == skip->end());
+    };
+    if (!e->isBody) return wanted(static_cast<ColliderRec*>(e));
+    for (ColliderRec* r : static_cast<BodyRec*>(e)->solids)
+        if (wanted(r)) return true;
+    return false;
 }
 
 class LayerFilter : public btOverlapFilterCallback {
@@ -76,8 +93,8 @@ private:
 
 class SweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
 public:
-    SweepCallback(const WorldCore* c, const BodyRec* b, const btVector3& m)
-        : ClosestConvexResultCallback(btVector3(0, 0, 0), m), core(c), self(b), motion(m) {}
+    SweepCallback(WorldCore* c, const BodyRec* b, const btVector3& m, int l)
+        : ClosestConvexResultCallback(btVector3(0, 0, 0), m), core(c), self(b), motion(m), layer(l) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         Entry* e = EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
         return e && !e->trigger && e->body != self && core->PairAllowed(*self, *e);
@@ -86,14 +103,27 @@ public:
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // A contact that exists at the start of the step is the solver's; here only new impacts count.
-        if (r.m_hitFraction <= 1e-4f || n.dot(motion) >= -kCcdGraze) return m_closestHitFraction;
+        // Nor does sliding along a surface: a hit at a shallow angle is the solver's next step.
+        if (r.m_hitFraction <= 1e-4f || n.dot(motion) >= -std::max(kCcdGraze, kCcdShallow * motion.length()))
+            return m_closestHitFraction;
+        if (ColliderRec* rec = WorldCore::ColliderOf(r.m_hitCollisionObject, -1)) {
+            // A join between boxes is no obstacle: only the uncovered faces around it are.
+            if (core->OnCoveredFace(*rec, r.m_hitPointLocal, layer)) return m_closestHitFraction;
+            // On a face the face's own normal, not the cast's estimate: a tilt would lift the body.
+            btVector3 face;
+            if (WorldCore::FaceNormalAt(*rec, r.m_hitPointLocal, face)) {
+                r.m_hitNormalLocal = face;
+                return ClosestConvexResultCallback::addSingleResult(r, true);
+            }
+        }
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 
 private:
-    const WorldCore* core;
+    WorldCore* core;
     const BodyRec* self;
     btVector3 motion;
+    int layer;
 };
 
 class CastCallback : public btCollisionWorld::ClosestConvexResultCallback {
@@ -102,7 +132,7 @@ public:
         : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)), layerMask(mask), triggers(trig),
           startInside(skip) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+        return MayPass(static_cast<btCollisionObject*>(proxy->m_clientObject), layerMask, triggers, &startInside);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -125,7 +155,7 @@ public:
     OverlapCallback(const btCollisionObject* p, int mask, bool trig, std::vector<ColliderRec*>& o)
         : probe(p), layerMask(mask), triggers(trig), out(o) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+        return MayPass(static_cast<btCollisionObject*>(proxy->m_clientObject), layerMask, triggers, nullptr);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -156,6 +186,107 @@ float SmallestExtent(const WorldShape& s) {
     return s.radius;
 }
 
+// A body's round colliders report bounds grown by how far the body may move in a step, so the
+// compound's per-child bounds test lets the contact be found before the shapes meet.
+template <class Base>
+class Padded : public Base {
+public:
+    using Base::Base;
+    void getAabb(const btTransform& t, btVector3& lo, btVector3& hi) const override {
+        Base::getAabb(t, lo, hi);
+        auto* r = static_cast<const ColliderRec*>(this->getUserPointer());
+        btScalar pad = r ? r->pad : 0;
+        lo -= btVector3(pad, pad, pad);
+        hi += btVector3(pad, pad, pad);
+    }
+};
+
+std::unique_ptr<btCollisionShape> MakePadded(const WorldShape& s) {
+    float r = std::max(s.radius, kMinHalf);
+    float h = 2.0f * s.halfSegment;
+    if (s.kind == ShapeKind::Sphere || (s.kind == ShapeKind::Capsule && h <= 0))
+        return std::make_unique<Padded<btSphereShape>>(r);
+    if (s.kind != ShapeKind::Capsule) return nullptr;
+    if (s.axis == 0) return std::make_unique<Padded<btCapsuleShapeX>>(r, h);
+    if (s.axis == 2) return std::make_unique<Padded<btCapsuleShapeZ>>(r, h);
+    return std::make_unique<Padded<btCapsuleShape>>(r, h);
+}
+
+// Skips the contact search at the start of a step when the one run at the end of the last step still
+// describes the world: same poses, same pairs, so the same contacts.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void performDiscreteCollisionDetection() override {
+        if (contactsFresh) {
+            contactsFresh = false;
+            return;
+        }
+        Detect();
+    }
+    // The contact search, with each moving body's bounds stretched over the step ahead, so a pair
+    // exists (and a contact can be kept ahead of it) before the body reaches what it will touch.
+    void Detect() {
+        const btScalar dt = getDispatchInfo().m_timeStep;
+        const btVector3 pad(0.05f, 0.05f, 0.05f);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            btBroadphaseProxy* p = o->getBroadphaseHandle();
+            if (!p || !o->isActive()) continue;
+            btVector3 lo, hi;
+            o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+            lo -= threshold;
+            hi += threshold;
+            btRigidBody* rb = btRigidBody::upcast(o);
+            if (rb && !rb->isStaticOrKinematicObject()) {
+                btVector3 move = rb->getLinearVelocity() * dt;
+                lo.setMin(lo + move);
+                hi.setMax(hi + move);
+                lo -= pad;
+                hi += pad;
+                if (auto* b = static_cast<Entry*>(rb->getUserPointer()); b && b->isBody)
+                    for (ColliderRec* c : static_cast<BodyRec*>(b)->solids) c->pad = move.length() + pad.x();
+            }
+            m_broadphasePairCache->setAabb(p, lo, hi, m_dispatcher1);
+        }
+        computeOverlappingPairs();
+        m_dispatcher1->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(), getDispatchInfo(),
+                                                 m_dispatcher1);
+    }
+    bool contactsFresh = false;
+};
+
+SteppedWorld& Stepped(btDiscreteDynamicsWorld& w) { return static_cast<SteppedWorld&>(w); }
+
+class StaticBoxProbe : public btBroadphaseAabbCallback {
+public:
+    StaticBoxProbe(const WorldCore* c, const btVector3& point, const ColliderRec* s, int l, float in)
+        : core(c), p(point), self(s), layer(l), inset(in) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        Entry* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!e || e->isBody || e->trigger || e->body) return true;
+        auto* r = static_cast<const ColliderRec*>(e);
+        if (r == self || r->shape.kind != ShapeKind::Box || !core->LayersCollide(layer, r->layer)) return true;
+        btTransform t = r->object->getWorldTransform();
+        btVector3 q = t.invXform(p);
+        const Vector3& h = r->shape.halfExtents;
+        if (std::fabs(q.x()) <= h.x - inset && std::fabs(q.y()) <= h.y - inset && std::fabs(q.z()) <= h.z - inset) {
+            found = true;
+            return false;
+        }
+        return true;
+    }
+    bool found = false;
+
+private:
+    const WorldCore* core;
+    btVector3 p;
+    const ColliderRec* self;
+    int layer;
+    float inset;
+};
+
 }  // namespace
 
 WorldCore::WorldCore() {
@@ -163,7 +294,22 @@ WorldCore::WorldCore() {
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    dynamics = std::make_unique<SteppedWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    // Penetration is undone by moving the body, never by giving it speed: a resting body stays at rest.
+    btContactSolverInfo& si = dynamics->getSolverInfo();
+    si.m_splitImpulse = 1;
+    si.m_splitImpulsePenetrationThreshold = BT_LARGE_FLOAT;
+    si.m_erp2 = 0.8f;
+    capsuleBox[0] = std::make_unique<CapsuleBoxCreateFunc>(this, false, false);
+    capsuleBox[1] = std::make_unique<CapsuleBoxCreateFunc>(this, true, false);
+    capsuleBox[2] = std::make_unique<CapsuleBoxCreateFunc>(this, false, true);
+    capsuleBox[3] = std::make_unique<CapsuleBoxCreateFunc>(this, true, true);
+    for (int round : {CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE}) {
+        dispatcher->registerCollisionCreateFunc(round, BOX_SHAPE_PROXYTYPE, capsuleBox[0].get());
+        dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, round, capsuleBox[1].get());
+        dispatcher->registerClosestPointsCreateFunc(round, BOX_SHAPE_PROXYTYPE, capsuleBox[2].get());
+        dispatcher->registerClosestPointsCreateFunc(BOX_SHAPE_PROXYTYPE, round, capsuleBox[3].get());
+    }
     dynamics->setGravity(btVector3(0, 0, 0));  // per body, so useGravity and Physics::gravity apply at once
     dynamics->setForceUpdateAllAabbs(false);  // static colliders update only when moved
     filter = std::make_unique<LayerFilter>(this);
@@ -282,6 +428,9 @@ ColliderRec* WorldCore::ColliderOf(const btCollisionObject* obj, int childIndex)
 
 void WorldCore::InsertCollider(ColliderRec& r) {
     if (r.inWorld) return;
+    Touch();
+    if (r.attached && !r.isTrigger && r.shape.kind != ShapeKind::Box)
+        if (auto padded = MakePadded(r.shape)) r.btShape = std::move(padded);
     r.core = this;
     r.isBody = false;
     r.trigger = r.isTrigger;
@@ -329,6 +478,7 @@ void WorldCore::InsertCollider(ColliderRec& r) {
 
 void WorldCore::RemoveCollider(ColliderRec& r) {
     if (!r.inWorld) return;
+    Touch();
     if (r.object) {
         dynamics->removeCollisionObject(r.object.get());
         if (r.attached) {
@@ -358,6 +508,7 @@ void WorldCore::RemoveCollider(ColliderRec& r) {
 
 void WorldCore::PlaceCollider(ColliderRec& r) {
     if (!r.inWorld) return;
+    Touch();
     if (r.object) {
         btTransform t = r.attached ? r.attached->rb->getWorldTransform() * r.local : ShapePose(r.shape);
         r.object->setWorldTransform(t);
@@ -370,9 +521,59 @@ void WorldCore::PlaceCollider(ColliderRec& r) {
     }
 }
 
+void WorldCore::Touch() { Stepped(*dynamics).contactsFresh = false; }
+
+bool WorldCore::InsideStaticBox(const btVector3& p, const ColliderRec* self, int layer, float inset) {
+    StaticBoxProbe probe(this, p, self, layer, inset);
+    btVector3 pad(1e-3f, 1e-3f, 1e-3f);
+    broadphase->aabbTest(p - pad, p + pad, probe);
+    return probe.found;
+}
+
+bool WorldCore::FaceCovered(const btTransform& pose, const btVector3& e, int axis, float sign, const btVector3& q,
+                            const ColliderRec* self, int layer) {
+    constexpr float kOut = 0.02f;
+    btVector3 c = q;
+    for (int j = 0; j < 3; ++j) {
+        if (j == axis) continue;
+        float in = std::min(kOut, 0.5f * e[j]);
+        c[j] = std::clamp(q[j], -e[j] + in, e[j] - in);
+    }
+    c[axis] = sign * (e[axis] + kOut);
+    return InsideStaticBox(pose * c, self, layer, 0.005f);
+}
+
+bool WorldCore::OnCoveredFace(const ColliderRec& box, const btVector3& p, int layer) {
+    if (box.attached || box.isTrigger || box.shape.kind != ShapeKind::Box || !box.object) return false;
+    const btTransform& pose = box.object->getWorldTransform();
+    const btVector3 e = static_cast<const btBoxShape*>(box.btShape.get())->getHalfExtentsWithMargin();
+    const btVector3 q = pose.invXform(p);
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(q[i]) >= e[i] - 2e-3f && FaceCovered(pose, e, i, q[i] > 0 ? 1.0f : -1.0f, q, &box, layer))
+            return true;
+    return false;
+}
+
+bool WorldCore::FaceNormalAt(const ColliderRec& box, const btVector3& p, btVector3& n) {
+    if (box.attached || box.isTrigger || box.shape.kind != ShapeKind::Box || !box.object) return false;
+    const btTransform& pose = box.object->getWorldTransform();
+    const btVector3 e = static_cast<const btBoxShape*>(box.btShape.get())->getHalfExtentsWithMargin();
+    const btVector3 q = pose.invXform(p);
+    int faces = 0;
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(q[i]) >= e[i] - 2e-3f) {
+            ++faces;
+            btVector3 local(0, 0, 0);
+            local[i] = q[i] > 0 ? 1.0f : -1.0f;
+            n = pose.getBasis() * local;
+        }
+    return faces == 1;
+}
+
 void WorldCore::Refilter(btCollisionObject* obj) {
     btBroadphaseProxy* p = obj ? obj->getBroadphaseHandle() : nullptr;
     if (!p) return;
+    Touch();
     broadphase->getOverlappingPairCache()->removeOverlappingPairsContainingProxy(p, dispatcher.get());
     dynamics->updateSingleAabb(obj);
     broadphase->setAabbForceUpdate(p, p->m_aabbMin, p->m_aabbMax, dispatcher.get());
@@ -401,6 +602,7 @@ void WorldCore::UpdateBodyLayers(BodyRec& b) {
 
 void WorldCore::InsertBody(BodyRec& b, const btTransform& pose, const BodySettings& s) {
     if (b.inWorld) return;
+    Touch();
     b.core = this;
     b.isBody = true;
     b.body = &b;
@@ -425,6 +627,7 @@ void WorldCore::InsertBody(BodyRec& b, const btTransform& pose, const BodySettin
 
 void WorldCore::RemoveBody(BodyRec& b) {
     if (!b.inWorld) return;
+    Touch();
     while (!b.triggers.empty()) {
         ColliderRec* r = b.triggers.back();
         RemoveCollider(*r);
@@ -441,6 +644,7 @@ void WorldCore::RemoveBody(BodyRec& b) {
 }
 
 void WorldCore::ApplySettings(BodyRec& b, const BodySettings& s) {
+    Touch();
     bool kinematicChanged = !b.applied || s.kinematic != b.kinematic;
     b.mass = std::max(s.mass, 1e-7f);
     b.useGravity = s.useGravity;
@@ -498,18 +702,19 @@ void WorldCore::UpdateMass(BodyRec& b) {
 }
 
 void WorldCore::TeleportBody(BodyRec& b, const btTransform& pose) {
+    Touch();
     b.rb->setWorldTransform(pose);
     b.rb->setInterpolationWorldTransform(pose);
     if (b.inWorld) dynamics->updateSingleAabb(b.rb.get());
     FollowBody(b);
 }
 
-void WorldCore::FollowBody(BodyRec& b) {
+void WorldCore::FollowBody(BodyRec& b, bool bounds) {
     for (ColliderRec* r : b.triggers) {
         btTransform t = b.rb->getWorldTransform() * r->local;
         r->object->setWorldTransform(t);
         r->object->setInterpolationWorldTransform(t);
-        if (r->inWorld) dynamics->updateSingleAabb(r->object.get());
+        if (bounds && r->inWorld) dynamics->updateSingleAabb(r->object.get());
     }
 }
 
@@ -560,6 +765,7 @@ void WorldCore::Step(float dt) {
                 rb->setWorldTransform(t);
                 b->hasMove = b->hasTurn = false;
                 b->moved = true;
+                Touch();
             }
             b->preVelocity = rb->getLinearVelocity();
             continue;
@@ -581,11 +787,15 @@ void WorldCore::Step(float dt) {
     dynamics->stepSimulation(dt, 0, dt);
     for (BodyRec* b : bodies) {
         if (!b->kinematic && b->continuous) SweepContinuous(*b);
-        dynamics->updateSingleAabb(b->rb.get());
-        FollowBody(*b);
+        // The contact search below brings every moving bound up to date itself.
+        if (!contactsAfterStep) dynamics->updateSingleAabb(b->rb.get());
+        FollowBody(*b, !contactsAfterStep);
     }
     // Bullet finds contacts before it integrates; the scene reports them for where bodies ended up.
-    if (contactsAfterStep) dynamics->performDiscreteCollisionDetection();
+    if (contactsAfterStep) {
+        Stepped(*dynamics).Detect();
+        Stepped(*dynamics).contactsFresh = true;
+    }
 }
 
 void WorldCore::SweepContinuous(BodyRec& b) {
@@ -600,7 +810,7 @@ void WorldCore::SweepContinuous(BodyRec& b) {
     btVector3 normal(0, 0, 0);
     for (ColliderRec* s : b.solids) {
         if (!s->btShape->isConvex()) continue;
-        SweepCallback cb(this, &b, motion);
+        SweepCallback cb(this, &b, motion, s->layer);
         dynamics->convexSweepTest(static_cast<btConvexShape*>(s->btShape.get()), from * s->local, to * s->local, cb, 0);
         if (cb.hasHit() && cb.m_closestHitFraction < best) {
             best = cb.m_closestHitFraction;

@@ -21,6 +21,7 @@ namespace engine::physics {
 
 class WorldCore;
 struct BodyRec;
+class CapsuleBoxCreateFunc;
 
 // What a Bullet collision object stands for (its user pointer).
 struct Entry {
@@ -39,6 +40,7 @@ struct ColliderRec : Entry {
     bool isTrigger = false;
     float friction = 0;
     WorldShape shape;          // world placement when last synced (own objects)
+    float pad = 0;             // bounds growth of a body's round collider: its reach in one step
     btTransform local = btTransform::getIdentity();  // pose relative to the attached body
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btCollisionObject> object;       // own object: static colliders and all triggers
@@ -150,7 +152,7 @@ public:
     void UpdateMass(BodyRec& b);
     void TeleportBody(BodyRec& b, const btTransform& pose);
     // Attached triggers follow their body's current pose.
-    void FollowBody(BodyRec& b);
+    void FollowBody(BodyRec& b, bool bounds = true);
     void SetVelocity(BodyRec& b, const Vector3& v);
     void SetAngularVelocity(BodyRec& b, const Vector3& w);
     void AddForce(BodyRec& b, const Vector3& f, ForceMode mode);
@@ -168,6 +170,17 @@ public:
     // Colliders overlapping a shape, sorted by creation order, without duplicates.
     void Overlap(const WorldShape& shape, int layerMask, bool triggers, std::vector<ColliderRec*>& out);
 
+    // Whether p lies at least inset inside a static solid box other than self that layer collides with.
+    bool InsideStaticBox(const btVector3& p, const ColliderRec* self, int layer, float inset);
+    // Whether another static box fills the space just outside face (axis, sign) of a box of half
+    // extents e at pose, next to the local point q: then that face is inside the ground there.
+    bool FaceCovered(const btTransform& pose, const btVector3& e, int axis, float sign, const btVector3& q,
+                     const ColliderRec* self, int layer);
+    // The world normal of the one face of a static box a world point lies on (false on an edge).
+    static bool FaceNormalAt(const ColliderRec& box, const btVector3& p, btVector3& n);
+    // Whether a world point on a static box lies on a face that FaceCovered calls inside.
+    bool OnCoveredFace(const ColliderRec& box, const btVector3& p, int layer);
+
     // The collider a contact point refers to on one side of a manifold.
     static ColliderRec* ColliderOf(const btCollisionObject* obj, int childIndex);
     // World placement of a collider (own object or body child).
@@ -180,12 +193,15 @@ private:
     void AddObject(btCollisionObject* obj, bool rigid);
     void UpdateBodyLayers(BodyRec& b);
     void SweepContinuous(BodyRec& b);
+    // Something moved, appeared or changed filtering: the contacts found after the last step are stale.
+    void Touch();
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    std::unique_ptr<CapsuleBoxCreateFunc> capsuleBox[4];  // contact and query, either order
     std::unique_ptr<btOverlapFilterCallback> filter;
     uint32_t rows[32];
     std::vector<BodyRec*> bodies;  // in insertion order
