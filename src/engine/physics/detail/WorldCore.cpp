@@ -24,6 +24,8 @@ constexpr float kCcdBackoff = 0.005f;
 constexpr float kCcdShallow = 0.15f;
 constexpr float kMaxReach = 1e5f;
 
+bool Exact(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
 Entry* EntryOf(const btCollisionObject* o) { return o ? static_cast<Entry*>(o->getUserPointer()) : nullptr; }
 
 bool Passes(const ColliderRec* r, int layerMask, bool triggers) {
@@ -227,33 +229,12 @@ public:
     // The contact search, with each moving body's bounds stretched over the step ahead, so a pair
     // exists (and a contact can be kept ahead of it) before the body reaches what it will touch.
     void Detect() {
-        const btScalar dt = getDispatchInfo().m_timeStep;
-        const btVector3 pad(0.05f, 0.05f, 0.05f);
-        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btCollisionObject* o = m_collisionObjects[i];
-            btBroadphaseProxy* p = o->getBroadphaseHandle();
-            if (!p || !o->isActive()) continue;
-            btVector3 lo, hi;
-            o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
-            lo -= threshold;
-            hi += threshold;
-            btRigidBody* rb = btRigidBody::upcast(o);
-            if (rb && !rb->isStaticOrKinematicObject()) {
-                btVector3 move = rb->getLinearVelocity() * dt;
-                lo.setMin(lo + move);
-                hi.setMax(hi + move);
-                lo -= pad;
-                hi += pad;
-                if (auto* b = static_cast<Entry*>(rb->getUserPointer()); b && b->isBody)
-                    for (ColliderRec* c : static_cast<BodyRec*>(b)->solids) c->pad = move.length() + pad.x();
-            }
-            m_broadphasePairCache->setAabb(p, lo, hi, m_dispatcher1);
-        }
+        core->UpdateMovingBounds(getDispatchInfo().m_timeStep);
         computeOverlappingPairs();
         m_dispatcher1->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(), getDispatchInfo(),
                                                  m_dispatcher1);
     }
+    WorldCore* core = nullptr;
     bool contactsFresh = false;
 };
 
@@ -295,6 +276,7 @@ WorldCore::WorldCore() {
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics = std::make_unique<SteppedWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    Stepped(*dynamics).core = this;
     // Penetration is undone by moving the body, never by giving it speed: a resting body stays at rest.
     btContactSolverInfo& si = dynamics->getSolverInfo();
     si.m_splitImpulse = 1;
@@ -521,7 +503,38 @@ void WorldCore::PlaceCollider(ColliderRec& r) {
     }
 }
 
-void WorldCore::Touch() { Stepped(*dynamics).contactsFresh = false; }
+void WorldCore::Touch() {
+    Stepped(*dynamics).contactsFresh = false;
+    ++generation;
+}
+
+// Only bodies and the triggers they carry move by themselves; everything else updates its bounds
+// when code moves it. A dynamic body's bounds stretch over the step ahead, so a pair exists (and
+// a contact can be kept ahead of it) before the body reaches what it will touch.
+void WorldCore::UpdateMovingBounds(float dt) {
+    const btVector3 pad(0.05f, 0.05f, 0.05f);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    for (BodyRec* b : bodies) {
+        btRigidBody* rb = b->rb.get();
+        if (rb->getBroadphaseHandle()) {
+            btVector3 lo, hi;
+            rb->getCollisionShape()->getAabb(rb->getWorldTransform(), lo, hi);
+            lo -= threshold;
+            hi += threshold;
+            if (!b->kinematic) {
+                btVector3 move = rb->getLinearVelocity() * dt;
+                lo.setMin(lo + move);
+                hi.setMax(hi + move);
+                lo -= pad;
+                hi += pad;
+                for (ColliderRec* c : b->solids) c->pad = move.length() + pad.x();
+            }
+            broadphase->setAabb(rb->getBroadphaseHandle(), lo, hi, dispatcher.get());
+        }
+        for (ColliderRec* r : b->triggers)
+            if (r->inWorld) dynamics->updateSingleAabb(r->object.get());
+    }
+}
 
 bool WorldCore::InsideStaticBox(const btVector3& p, const ColliderRec* self, int layer, float inset) {
     StaticBoxProbe probe(this, p, self, layer, inset);
@@ -785,6 +798,7 @@ void WorldCore::Step(float dt) {
         b->prevPose = rb->getWorldTransform();
     }
     dynamics->stepSimulation(dt, 0, dt);
+    ++generation;
     for (BodyRec* b : bodies) {
         if (!b->kinematic && b->continuous) SweepContinuous(*b);
         // The contact search below brings every moving bound up to date itself.
@@ -838,6 +852,16 @@ bool WorldCore::Raycast(const Vector3& origin, const Vector3& dir, float maxDist
     Vector3 d = dir.normalized();
     if (d.sqrMagnitude() == 0 || !(maxDistance >= 0)) return false;
     float reach = std::min(maxDistance, kMaxReach);
+    // The probes cast a longer and then a shorter ray down from the same point: the closest hit of
+    // the longer one answers the shorter one while nothing has changed.
+    RayMemo& m = rayMemo;
+    bool same = m.generation == generation && m.layerMask == layerMask && m.triggers == triggers &&
+                Exact(m.origin, origin) && Exact(m.dir, d);
+    if (!all && same && reach <= m.reach) {
+        bool found = m.found && m.hit.distance <= reach;
+        if (found && hit) *hit = m.hit;
+        return found;
+    }
     std::vector<const btCollisionObject*> candidates;
     ProxyCollector collector(ToBt(d), reach, candidates);
     broadphase->rayTest(ToBt(origin), ToBt(origin + d * reach), collector);
@@ -866,6 +890,7 @@ bool WorldCore::Raycast(const Vector3& origin, const Vector3& dir, float maxDist
             return a.distance != b.distance ? a.distance < b.distance : a.rec->order < b.rec->order;
         });
     if (found && hit) *hit = best;
+    m = RayMemo{generation, origin, d, reach, layerMask, triggers, found, best};
     return found;
 }
 

@@ -170,6 +170,9 @@ public:
     // Colliders overlapping a shape, sorted by creation order, without duplicates.
     void Overlap(const WorldShape& shape, int layerMask, bool triggers, std::vector<ColliderRec*>& out);
 
+    // Bounds of bodies and their triggers for the contact search of a step of dt.
+    void UpdateMovingBounds(float dt);
+
     // Whether p lies at least inset inside a static solid box other than self that layer collides with.
     bool InsideStaticBox(const btVector3& p, const ColliderRec* self, int layer, float inset);
     // Whether another static box fills the space just outside face (axis, sign) of a box of half
@@ -205,6 +208,16 @@ private:
     std::unique_ptr<btOverlapFilterCallback> filter;
     uint32_t rows[32];
     std::vector<BodyRec*> bodies;  // in insertion order
+    uint64_t generation = 0;       // bumps whenever anything in the world may have changed
+    struct RayMemo {
+        uint64_t generation = ~0ull;
+        Vector3 origin, dir;
+        float reach = 0;
+        int layerMask = 0;
+        bool triggers = false;
+        bool found = false;
+        CoreHit hit;
+    } rayMemo;
 };
 
 }  // namespace engine::physics
