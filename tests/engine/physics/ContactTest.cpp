@@ -196,3 +196,69 @@ TEST_F(ContactTest, DeliveryOrderFollowsCreationOrder) {
 
 }  // namespace
 }  // namespace phystest
+
+namespace phystest {
+namespace {
+
+// Holds its body's run speed along x, as the racers' motor does, leaving y to the world.
+class Drive : public Component {
+public:
+    float speed = 0;
+    void FixedUpdate() override {
+        auto* rb = GetComponent<Rigidbody>();
+        Vector3 v = rb->velocity();
+        rb->SetVelocity({speed, v.y, 0});
+    }
+};
+
+// A capsule resting on or running over level ground keeps its contact and gains no upward speed,
+// on one box of any length or on many side by side, of any thickness.
+TEST_F(ContactTest, RestingContactIsSteadyOnLevelGround) {
+    struct Ground {
+        const char* name;
+        std::vector<std::pair<float, float>> tiles;  // (length, thickness), laid from x -5, tops at 0
+    };
+    const std::vector<Ground> grounds = {
+        {"one box", {{120, 1}}},
+        {"one long box", {{4000, 1}}},
+        {"equal tiles", std::vector<std::pair<float, float>>(40, {3, 1})},
+        {"mixed tiles", {{2, 1}, {5, 3}, {1, 0.5f}, {4, 2}, {3, 1}, {7, 0.25f}, {2, 4}, {6, 1}, {3, 2}, {5, 1},
+                         {2, 1}, {5, 3}, {1, 0.5f}, {4, 2}, {3, 1}, {7, 0.25f}, {2, 4}, {6, 1}, {3, 2}, {5, 1}}},
+    };
+    for (const Ground& g : grounds)
+        for (float speed : {0.0f, 9.5f, 13.3f, 19.0f}) {
+            SCOPED_TRACE(std::string(g.name) + " at " + std::to_string(speed));
+            Engine::Reset();
+            Events().clear();
+            Physics::gravity = {0, -40, 0};
+            float x = -5;
+            int i = 0;
+            for (auto [length, thick] : g.tiles) {
+                MakeBox("tile" + std::to_string(i++), {x + length * 0.5f, -thick * 0.5f, 0}, {length, thick, 4});
+                x += length;
+            }
+            Object* body = MakeCapsule("runner", {0, 1, 0}, 0.5f, 2);
+            auto* rb = body->GetComponent<Rigidbody>();
+            rb->SetConstraints(RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotation);
+            body->AddComponent<Drive>()->speed = speed;
+            body->AddComponent<ContactLog>();
+            float lowest = 1, highest = 1, fastestUp = 0;
+            const int steps = std::min(150, static_cast<int>((x - 5) / std::max(speed, 1.0f) / Time::fixedDeltaTime));
+            for (int s = 0; s < steps; ++s) {
+                Steps(1);
+                float y = body->transform().position().y;
+                lowest = std::min(lowest, y);
+                highest = std::max(highest, y);
+                fastestUp = std::max(fastestUp, rb->velocity().y);
+            }
+            EXPECT_GT(lowest, 0.995f);
+            EXPECT_LT(highest, 1.005f);
+            EXPECT_LT(fastestUp, 0.05f);
+            if (g.tiles.size() == 1) {
+                EXPECT_TRUE(EventsOf("runner:CollisionExit").empty());
+            }
+        }
+}
+
+}  // namespace
+}  // namespace phystest
