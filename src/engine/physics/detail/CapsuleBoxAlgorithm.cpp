@@ -94,9 +94,6 @@ public:
     }
 
 private:
-    bool Covered(const btTransform& boxPose, const btVector3& e, int axis, float sign, const btVector3& q,
-                 const ColliderRec* self, int layer) const;
-
     btPersistentManifold* manifold = nullptr;
     bool ownManifold = false;
     float baseThreshold = 0.02f;
@@ -104,11 +101,6 @@ private:
     bool swapped;
     bool closestPoints;
 };
-
-bool CapsuleBoxAlgorithm::Covered(const btTransform& boxPose, const btVector3& e, int axis, float sign,
-                                  const btVector3& q, const ColliderRec* self, int layer) const {
-    return core->FaceCovered(boxPose, e, axis, sign, q, self, layer);
-}
 
 void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
                                            const btDispatcherInfo& info, btManifoldResult* out) {
@@ -179,14 +171,16 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* w0, c
 
     const ColliderRec* boxRec = WorldCore::ColliderOf(boxW->getCollisionObject(), boxW->m_index);
     const ColliderRec* capRec = WorldCore::ColliderOf(capW->getCollisionObject(), capW->m_index);
-    bool boxStatic = boxRec && !boxRec->attached && boxW->getCollisionObject()->isStaticObject();
+    // Only solid ground gives way at its joins; a trigger reports plain overlap.
+    bool boxStatic = boxRec && !boxRec->attached && !boxRec->isTrigger && boxW->getCollisionObject()->isStaticObject();
     bool isFace = featureCount == 1;
     if (!closestPoints && boxStatic && capRec && (featureCount > 1 || deep)) {
         // A feature shared with a neighbour is inside the ground, not an edge of it.
         bool covered[3] = {false, false, false};
         bool any = false;
         for (int k = 0; k < featureCount; ++k) {
-            covered[k] = Covered(boxPose, e, features[k][0], static_cast<float>(features[k][1]), q, boxRec, capRec->layer);
+            covered[k] = core->FaceCovered(boxPose, e, features[k][0], static_cast<float>(features[k][1]), q, boxRec,
+                                           capRec->layer);
             any = any || covered[k];
         }
         if (any) {
@@ -207,7 +201,8 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* w0, c
                     for (int s : {-1, 1}) {
                         bool own = false;
                         for (int k = 0; k < featureCount; ++k) own = own || (features[k][0] == i && features[k][1] == s);
-                        if (!own && !Covered(boxPose, e, i, static_cast<float>(s), q, boxRec, capRec->layer)) consider(i, s);
+                        if (!own && !core->FaceCovered(boxPose, e, i, static_cast<float>(s), q, boxRec, capRec->layer))
+                            consider(i, s);
                     }
             if (bestAxis < 0) return;
             faceContact(bestAxis, bestSign);
