@@ -22,6 +22,8 @@ constexpr float kMinHalf = 1e-3f;
 constexpr float kCcdGraze = 0.01f;
 constexpr float kCcdBackoff = 0.005f;
 constexpr float kCcdShallow = 0.15f;
+// A body whose speed changed by more than this since the last contact search gets a new one.
+constexpr float kFreshSpeed = 1.0f;
 constexpr float kMaxReach = 1e5f;
 
 bool Exact(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
@@ -522,6 +524,7 @@ void WorldCore::UpdateMovingBounds(float dt) {
             lo -= threshold;
             hi += threshold;
             if (!b->kinematic) {
+                b->searchVelocity = rb->getLinearVelocity();
                 btVector3 move = rb->getLinearVelocity() * dt;
                 lo.setMin(lo + move);
                 hi.setMax(hi + move);
@@ -796,6 +799,9 @@ void WorldCore::Step(float dt) {
         }
         b->preVelocity = rb->getLinearVelocity();
         b->prevPose = rb->getWorldTransform();
+        // Contacts are kept ahead by the speed they were found with; a jump or a push since then
+        // needs a fresh search.
+        if ((b->preVelocity - b->searchVelocity).length2() > kFreshSpeed * kFreshSpeed) Touch();
     }
     dynamics->stepSimulation(dt, 0, dt);
     ++generation;

@@ -89,6 +89,7 @@ struct BodyRec : Entry {
     btQuaternion moveRot = btQuaternion::getIdentity();
     btTransform prevPose = btTransform::getIdentity();
     btVector3 preVelocity{0, 0, 0};
+    btVector3 searchVelocity{0, 0, 0};  // the speed the last contact search saw
     uint64_t version = 0;
 };
 
