@@ -16,7 +16,6 @@ namespace {
 struct GroundCase {
     const char* fixture;
     float speed;        // speed multiplier set at the start
-    bool level;         // all ground it runs over is level or slopes down (no ramp climb)
     float jumpFactor;   // the ground jump's power relative to jumpPower
 };
 
@@ -29,8 +28,6 @@ struct Trace {
     int bounces = 0;            // landings that left the ground again before the next tap
 };
 
-}  // namespace
-
 std::string Describe(const Trace& t) {
     return "off ground " + std::to_string(t.notOnGround) + "/" + std::to_string(t.frames) + ", falling pose " +
            std::to_string(t.fallingPose) + ", peak up " + std::to_string(t.maxUp) + ", brake " +
@@ -38,6 +35,8 @@ std::string Describe(const Trace& t) {
            " refused " + std::to_string(t.refused) + ", sink " + std::to_string(t.worstSink) + ", bounces " +
            std::to_string(t.bounces);
 }
+
+}  // namespace
 
 class GroundContactTest : public RacerTest {
 protected:
@@ -69,9 +68,9 @@ Trace GroundContactTest::RunCase(const GroundCase& gc, int runFrames, int tapCou
         if (running) {
             ++t.frames;
             if (c->GetState() != PlayerState::OnGround) ++t.notOnGround;
-            if (gc.level) t.maxUp = std::max(t.maxUp, v.y);
+            t.maxUp = std::max(t.maxUp, v.y);
             if (!c->GetCurrentAnim()->GetBool("OnGround")) ++t.fallingPose;
-            if (gc.level && steps - lastSteps == 1 && !sliding) {
+            if (steps - lastSteps == 1 && !sliding) {
                 float eased = lastVx + (target - lastVx) * k;
                 if (target >= lastVx) t.worstBrake = std::max(t.worstBrake, eased - v.x);
             }
@@ -126,14 +125,14 @@ Trace GroundContactTest::RunCase(const GroundCase& gc, int runFrames, int tapCou
 // and every tap is a full ground jump that lands without sinking or bouncing.
 TEST_F(GroundContactTest, TracedTableOverFlatJointedSlopedAndSlideEndGround) {
     const std::vector<GroundCase> cases = {
-        {"ground/flat.json", 1.0f, true, 1.0f},     {"ground/flat.json", 1.4f, true, 1.0f},
-        {"ground/flat.json", 2.0f, true, 1.0f},     {"ground/jointed.json", 1.0f, true, 1.0f},
-        {"ground/jointed.json", 1.4f, true, 1.0f},  {"ground/jointed.json", 2.0f, true, 1.0f},
-        {"ground/downhill.json", 1.0f, true, 1.0f}, {"ground/downhill.json", 1.4f, true, 1.0f},
-        {"ground/downhill.json", 2.0f, true, 1.0f}, {"ground/slide.json", 1.0f, true, 1.0f},
-        {"ground/slide.json", 1.4f, true, 1.0f},    {"ground/slide.json", 2.0f, true, 1.0f},
-        {"ground/forcepad.json", 1.0f, true, 1.35f}, {"ground/forcepad.json", 1.4f, true, 1.35f},
-        {"ground/forcepad.json", 2.0f, true, 1.35f},
+        {"ground/flat.json", 1.0f, 1.0f},     {"ground/flat.json", 1.4f, 1.0f},
+        {"ground/flat.json", 2.0f, 1.0f},     {"ground/jointed.json", 1.0f, 1.0f},
+        {"ground/jointed.json", 1.4f, 1.0f},  {"ground/jointed.json", 2.0f, 1.0f},
+        {"ground/downhill.json", 1.0f, 1.0f}, {"ground/downhill.json", 1.4f, 1.0f},
+        {"ground/downhill.json", 2.0f, 1.0f}, {"ground/slide.json", 1.0f, 1.0f},
+        {"ground/slide.json", 1.4f, 1.0f},    {"ground/slide.json", 2.0f, 1.0f},
+        {"ground/forcepad.json", 1.0f, 1.35f}, {"ground/forcepad.json", 1.4f, 1.35f},
+        {"ground/forcepad.json", 2.0f, 1.35f},
     };
     for (const GroundCase& gc : cases) {
         SCOPED_TRACE(std::string(gc.fixture) + " at " + std::to_string(gc.speed) + "x");
