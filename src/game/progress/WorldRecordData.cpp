@@ -1,6 +1,9 @@
 #include "game/progress/WorldRecordData.h"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/JsonLimits.h"
@@ -29,10 +32,19 @@ bool WorldRecordData::LoadAsset() {
             engine::Log::Warning("world records: skipped entry " + engine::ExcerptJson(e));
             continue;
         }
+        const engine::Json& id = e["mapID"];
+        const double record = e["worldRecord"].get<double>();
+        const engine::Json ours = e.value("ourTime", engine::Json(0.0));
+        if ((id.is_number_unsigned() ? id.get<uint64_t>() > INT_MAX : id.get<int64_t>() < 0 || id.get<int64_t>() > INT_MAX) ||
+            !std::isfinite(record) || std::abs(record) > FLT_MAX || !ours.is_number() ||
+            !std::isfinite(ours.get<double>()) || std::abs(ours.get<double>()) > FLT_MAX) {
+            engine::Log::Warning("world records: skipped entry " + engine::ExcerptJson(e));
+            continue;
+        }
         MapWorldRecordData r;
-        r.mapID = e["mapID"].get<int>();
-        r.worldRecord = e["worldRecord"].get<float>();
-        r.ourTime = e.value("ourTime", 0.0f);
+        r.mapID = static_cast<int>(id.get<int64_t>());
+        r.worldRecord = static_cast<float>(record);
+        r.ourTime = static_cast<float>(ours.get<double>());
         worldRecordData.push_back(r);
     }
     return !worldRecordData.empty();

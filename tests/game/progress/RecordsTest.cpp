@@ -232,6 +232,11 @@ TEST_F(RecordsTest, DamagedWorldRecordTableIsLoggedShortAndLeftEmpty) {
         {R"({"worldRecordData":[{"mapID":1,"worldRecord":")" + std::string(500, 'y') +
              R"("},{"mapID":2,"worldRecord":50}]})",
          "skipped entry", 1},
+        {R"({"worldRecordData":[{"mapID":1,"worldRecord":40,"ourTime":"fast"},{"mapID":2,"worldRecord":50}]})",
+         "skipped entry", 1},
+        {R"({"worldRecordData":[{"mapID":4294967297,"worldRecord":40},{"mapID":2,"worldRecord":1e39},)"
+         R"({"mapID":3,"worldRecord":50}]})",
+         "skipped entry", 1},
     };
     for (const Case& c : cases) {
         std::ofstream(assets.path / "table.json") << c.text;
@@ -240,9 +245,9 @@ TEST_F(RecordsTest, DamagedWorldRecordTableIsLoggedShortAndLeftEmpty) {
         engine::LogCapture log;
         EXPECT_EQ(table.LoadAsset(), c.records > 0);
         EXPECT_EQ(table.worldRecordData.size(), c.records);
-        ASSERT_EQ(log.Lines().size(), 1u);
+        ASSERT_GE(log.Lines().size(), 1u);
         EXPECT_TRUE(log.Contains(c.warning)) << log.Lines()[0].text.substr(0, 200);
-        EXPECT_LT(log.Lines()[0].text.size(), 200u);
+        for (const auto& line : log.Lines()) EXPECT_LT(line.text.size(), 200u);
     }
     engine::Resources::SetRoot(oldRoot);
 }
