@@ -19,6 +19,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Tween.h"
+#include "game/common/GameStatics.h"
 #include "game/flow/FirebaseController.h"
 #include "game/flow/GameManager.h"
 #include "game/racers/Controller.h"
@@ -68,14 +69,9 @@ void BM_WholeRaceOfFiveRacers(benchmark::State& state, const char* level) {
         engine::Prefab::ClearCache();
         engine::Prefs::DeleteAll();
         engine::Random::Seed(3);
-        FirebaseController::ResetToDefaults();
+        ResetGameStatics();
         FirebaseController::BattleRoyalePlayerCount = 5;
         engine::Tween::EnsureInstalled();
-        for (auto* e : {&GameManager::StartSearchingEvent, &GameManager::LoadingFinishedEvent}) e->Clear();
-        GameManager::LevelCreatedEvent.Clear();
-        GameManager::GameStartedEvent.Clear();
-        GameManager::GameFinishedEvent.Clear();
-        Controller::LapFinishedEvent.Clear();
         std::vector<std::string> errors;
         engine::Scene::LoadJson(doc["objects"], "race scene", nullptr, errors);
         if (!errors.empty()) {

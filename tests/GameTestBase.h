@@ -4,6 +4,12 @@
 // their own set-up after calling SetUp.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -14,6 +20,30 @@ protected:
     void SetUp() override { Clean(); }
     // Also on the way out, so a test that does not derive from this base inherits nothing either.
     void TearDown() override { Clean(); }
+
+    static void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) engine::Engine::RunFrame(1.0f / 60);
+    }
+    // Frames until pred holds (true) or the limit passes (false).
+    static bool RunUntil(const std::function<bool()>& pred, int maxFrames = 600) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            Frame();
+        }
+        return pred();
+    }
+    // Builds a fixture file of tests/fixtures; every object it makes is a root of the scene, and a
+    // load error fails the test.
+    static std::vector<engine::Object*> LoadFixture(const std::string& rel) {
+        std::ifstream in(std::string(LEAPWAY_SOURCE_DIR) + "/tests/fixtures/" + rel);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        engine::Json doc = engine::Json::parse(ss.str(), nullptr, false);
+        std::vector<std::string> errors;
+        auto roots = engine::Scene::LoadJson(doc.is_object() ? doc["objects"] : engine::Json(), rel, nullptr, errors);
+        for (auto& e : errors) ADD_FAILURE() << e;
+        return roots;
+    }
 
 private:
     static void Clean() {

@@ -171,7 +171,7 @@ TEST_F(AIPlayerTest, SwingMarkerArmsAgainOnlyAfterTenUntouchedSeconds) {
 
 // A computer racer of the race scene, running after GO, pressing at markers handed to it directly.
 TEST_F(AIPlayerTest, PressesComeAfterTheirDelaysAndADoubleJumpAddsASecond) {
-    Load("scene.json");
+    LoadFixture("race/scene.json");
     Frame();
     GameManager* flow = Flow();
     flow->InitGame();

@@ -9,7 +9,7 @@ protected:
     CameraFollower* camera = nullptr;
     Controller* player = nullptr;
     void Build() {
-        Load("scene.json");
+        LoadFixture("race/scene.json");
         Frame();
         camera = CameraFollower::main.Get();
         player = Racer(0);

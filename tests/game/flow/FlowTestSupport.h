@@ -17,9 +17,6 @@ protected:
         engine::Prefs::DeleteAll();
     }
 
-    static void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine::Engine::RunFrame(1.0f / 60);
-    }
     static GameManager* NewManager(const char* name = "gm") {
         return engine::Engine::CreateObject(name)->AddComponent<GameManager>();
     }

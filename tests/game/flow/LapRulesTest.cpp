@@ -22,7 +22,7 @@ protected:
 
     // A race of n racers in the given mode, run up to GO.
     void StartRace(GameMode mode, int racers) {
-        Load("scene.json");
+        LoadFixture("race/scene.json");
         Frame();
         GameManager* gm = Flow();
         gm->InitGame();
@@ -160,7 +160,7 @@ TEST_F(LapRulesTest, ComputerRacersDrawTheirDifficultyAroundTheOpponentLevel) {
     for (const Case& c : cases) {
         SetUp();
         engine::Prefs::SetInt("CurrentAILevel", c.level);
-        Load("scene.json");
+        LoadFixture("race/scene.json");
         Frame();
         GameManager* gm = Flow();
         gm->InitGame();

@@ -18,7 +18,7 @@ protected:
 
     void Race(bool classic) {
         FirebaseController::ClassicModeOn = classic;
-        Load("scene.json");
+        LoadFixture("race/scene.json");
         Frame();
         pilot = Autoplay::Install();
         ASSERT_TRUE(pilot);
@@ -82,7 +82,7 @@ TEST_F(RaceEndToEndTest, FixedLapsEndWhenEveryRacerHasRunThreeLaps) {
 
 // The director's choices and the flow's progression over a few races, in the test process.
 TEST_F(RaceEndToEndTest, DirectorPlaysRacesBackToBack) {
-    Load("scene.json");
+    LoadFixture("race/scene.json");
     Frame();
     RaceDirector* director = RaceDirector::Install();
     Autoplay::Install();

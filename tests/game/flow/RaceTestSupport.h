@@ -74,25 +74,6 @@ protected:
         engine::Resources::SetRoot(racetest::SourceDir() / "assets");
     }
 
-    // Builds a fixture of tests/fixtures/race; every object it makes is a root of the scene.
-    static std::vector<engine::Object*> Load(const std::string& fixture) {
-        const std::string text = racetest::ReadFile(racetest::SourceDir() / "tests/fixtures/race" / fixture);
-        engine::Json doc = engine::Json::parse(text, nullptr, false);
-        std::vector<std::string> errors;
-        auto roots = engine::Scene::LoadJson(doc.is_object() ? doc["objects"] : engine::Json(), fixture, nullptr, errors);
-        for (auto& e : errors) ADD_FAILURE() << e;
-        return roots;
-    }
-    static void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine::Engine::RunFrame(1.0f / 60);
-    }
-    static bool RunUntil(const std::function<bool()>& pred, int maxFrames) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            Frame();
-        }
-        return pred();
-    }
     static GameManager* Flow() { return GameManager::Instance.Get(); }
     static Controller* Racer(int i) {
         GameManager* gm = Flow();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GameTestBase.h"
 #include "engine/core/Engine.h"
 #include "engine/services/Prefs.h"
 #include "engine/core/Random.h"
@@ -19,6 +20,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "game/common/GameStatics.h"
 #include "game/flow/FirebaseController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
@@ -96,21 +98,13 @@ engine::Json RacerScene() {
     return {{"objects", objects}};
 }
 
-void ClearEvents() {
-    GameManager::StartSearchingEvent.Clear();
-    GameManager::LevelCreatedEvent.Clear();
-    GameManager::GameStartedEvent.Clear();
-    GameManager::GameFinishedEvent.Clear();
-    Controller::LapFinishedEvent.Clear();
-}
-
 // Spawns the level, places the racers at its start with the given level, starts the race as the
 // flow does (level created, racers placed, a countdown frame, race started) and runs until every
 // racer has finished its laps or the time bound passes.
 RaceRun RaceLevel(const std::string& levelPath, float hardness, uint32_t seed) {
     RaceRun run;
     engine::Engine::Reset();
-    ClearEvents();
+    ResetGameStatics();
     engine::Random::ClearScript();
     engine::Random::Seed(seed);
     engine::Object* copy = engine::Instantiate(engine::PrefabRef{levelPath});
@@ -175,17 +169,12 @@ std::vector<std::string> ShippedLevels() {
     return out;
 }
 
-class ShippedLevelsTest : public ::testing::Test {
+class ShippedLevelsTest : public GameTestBase {
 protected:
     void SetUp() override {
+        GameTestBase::SetUp();
         engine::Resources::SetRoot(std::filesystem::path(LEAPWAY_SOURCE_DIR) / "assets");
         engine::Prefs::DeleteAll();
-        FirebaseController::ResetToDefaults();
-        engine::Prefab::ClearCache();
-    }
-    void TearDown() override {
-        engine::Engine::Reset();
-        ClearEvents();
     }
 };
 

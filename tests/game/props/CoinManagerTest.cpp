@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameTestBase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/services/Prefs.h"
@@ -26,16 +27,13 @@ using engine::Vector3;
 
 namespace {
 
-class CoinManagerTest : public ::testing::Test {
+class CoinManagerTest : public GameTestBase {
 protected:
     void SetUp() override {
+        GameTestBase::SetUp();
         Prefs::DeleteAll();
-        Engine::Reset();
-        FirebaseController::ResetToDefaults();
-        GameManager::GoldCountChanged.Clear();
         gm = Engine::CreateObject("gm")->AddComponent<GameManager>();
     }
-    void TearDown() override { Engine::Reset(); }
 
     // The scene of coin_level.json: the manager with its templates and effects, and a level.
     void LoadLevel() {

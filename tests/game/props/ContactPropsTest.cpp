@@ -60,7 +60,7 @@ protected:
     Controller* racer = nullptr;
 
     void Race(const char* fixture = "props.json") {
-        Load(fixture);
+        LoadFixture(fixture);
         StartRace();
         racer = Racer();
         ASSERT_NE(racer, nullptr);

@@ -137,7 +137,7 @@ TEST_F(GroundContactTest, TracedTableOverFlatJointedSlopedAndSlideEndGround) {
     for (const GroundCase& gc : cases) {
         SCOPED_TRACE(std::string(gc.fixture) + " at " + std::to_string(gc.speed) + "x");
         SetUp();
-        Load(gc.fixture);
+        LoadFixture(gc.fixture);
         StartRace();
         Trace t = RunCase(gc, 240, 10);
         SCOPED_TRACE(Describe(t));
@@ -164,7 +164,7 @@ TEST_F(GroundContactTest, LongBoxesHoldTheRacerIndefinitely) {
     for (const Case& tc : cases) {
         SCOPED_TRACE(std::to_string(tc.length) + (tc.running ? " running" : " standing"));
         SetUp();
-        Load("ground/longbox.json");
+        LoadFixture("ground/longbox.json");
         engine::Object* ground = engine::Engine::Find("ground");
         ASSERT_NE(ground, nullptr);
         ground->transform().SetLocalScale({tc.length, 1, 4});
@@ -199,7 +199,7 @@ TEST_F(GroundContactTest, FastLandingsNeitherSinkNorBounce) {
         for (float vy : speeds) {
             SCOPED_TRACE(std::string(fixture) + " at " + std::to_string(vy));
             SetUp();
-            Load(fixture);
+            LoadFixture(fixture);
             StartRace();
             Controller* c = Racer();
             c->SetMoveDirection(Vector3::zero());

@@ -32,7 +32,7 @@ bool AnimatorRunsOncePerFrame(Controller* c) {
 }  // namespace
 
 TEST_F(RacerTest, LapsCountOnlyInTheFinishDirectionAndTheTeleportFollows) {
-    Load("finish.json");
+    LoadFixture("finish.json");
     std::vector<int> lapsSeen;
     Controller::LapFinishedEvent.Subscribe([&](Controller* c) { lapsSeen.push_back(c->GetLapCount()); });
     engine::Object* hud = engine::Engine::CreateObject("hud");
@@ -59,7 +59,7 @@ TEST_F(RacerTest, LapsCountOnlyInTheFinishDirectionAndTheTeleportFollows) {
 }
 
 TEST_F(RacerTest, ResetRacerLeavesACleanRacer) {
-    Load("props.json");
+    LoadFixture("props.json");
     StartRace();
     Controller* c = Racer();
     Frame(30);
@@ -99,7 +99,7 @@ TEST_F(RacerTest, ResetRacerLeavesACleanRacer) {
 }
 
 TEST_F(RacerTest, FinishPosesDanceOrCry) {
-    Load("flat.json");
+    LoadFixture("flat.json");
     StartRace();
     Controller* c = Racer();
     Frame(30);
@@ -116,7 +116,7 @@ TEST_F(RacerTest, FinishPosesDanceOrCry) {
     } cases[] = {{false, 0.3f, 1}, {false, 0.3f, 0}, {true, 0.3f, 0}};
     for (auto& tc : cases) {
         SetUp();
-        Load("flat.json");
+        LoadFixture("flat.json");
         StartRace();
         c = Racer();
         Frame(40);
@@ -139,7 +139,7 @@ TEST_F(RacerTest, FinishPosesDanceOrCry) {
 }
 
 TEST_F(RacerTest, DieShowsTheEffectForTwoSecondsAndAResetHidesItAtOnce) {
-    Load("flat.json");
+    LoadFixture("flat.json");
     engine::Object* fxTest = nullptr;
     StartRace();
     Controller* c = Racer();
@@ -159,7 +159,7 @@ TEST_F(RacerTest, DieShowsTheEffectForTwoSecondsAndAResetHidesItAtOnce) {
 }
 
 TEST_F(RacerTest, DestroyedRacerHearsNoMoreEvents) {
-    Load("flat.json");
+    LoadFixture("flat.json");
     StartRace();
     Controller* c = Racer();
     engine::Handle<Controller> h(c);
@@ -174,7 +174,7 @@ TEST_F(RacerTest, DestroyedRacerHearsNoMoreEvents) {
 }
 
 TEST_F(RacerTest, ModelChoiceFollowsTheComputerRacersName) {
-    Load("flat.json");
+    LoadFixture("flat.json");
     Frame();
     struct Case {
         const char* name;
@@ -201,7 +201,7 @@ TEST_F(RacerTest, ModelChoiceFollowsTheComputerRacersName) {
 }
 
 TEST_F(RacerTest, RankIconsFollowModeRankAndIndicatorSetting) {
-    Load("flat.json");
+    LoadFixture("flat.json");
     GameManager* gm = engine::Engine::CreateObject("gm")->AddComponent<GameManager>();
     StartRace();
     Controller* human = Racer("Player");
@@ -241,7 +241,7 @@ TEST_F(RacerTest, RankIconsFollowModeRankAndIndicatorSetting) {
 }
 
 TEST_F(RacerTest, RootMotionSectionCarriesTheRacerAndHandsItBack) {
-    Load("rootmotion.json");
+    LoadFixture("rootmotion.json");
     engine::LogCapture log;
     StartRace();
     Controller* c = Racer();
@@ -269,7 +269,7 @@ TEST_F(RacerTest, RootMotionSectionCarriesTheRacerAndHandsItBack) {
 }
 
 TEST_F(RacerTest, AResetDuringASectionCancelsItAndCannotReviveTheRacer) {
-    Load("rootmotion.json");
+    LoadFixture("rootmotion.json");
     StartRace();
     Controller* c = Racer();
     RootMotionManager* rm = c->activeCharacter->GetComponent<RootMotionManager>();
@@ -288,7 +288,7 @@ TEST_F(RacerTest, AResetDuringASectionCancelsItAndCannotReviveTheRacer) {
 }
 
 TEST_F(RacerTest, RideGuardRefusesTheLastPropUntilGroundAndSurvivesItsLevel) {
-    std::vector<engine::Object*> roots = Load("props.json");
+    std::vector<engine::Object*> roots = LoadFixture("props.json");
     StartRace();
     Controller* c = Racer();
     PoleControl* poles = c->GetComponent<PoleControl>();
@@ -342,7 +342,7 @@ TEST_F(RacerTest, RideGuardRefusesTheLastPropUntilGroundAndSurvivesItsLevel) {
     Frame(2);
     EXPECT_EQ(c->GetLastPlatform(), nullptr);
     c->ResetRacer();
-    auto again = Load("props.json");
+    auto again = LoadFixture("props.json");
     PolePlatform* fresh = nullptr;
     for (PolePlatform* p : engine::Engine::FindObjectsOfType<PolePlatform>()) fresh = p;
     ASSERT_NE(fresh, nullptr);
@@ -353,7 +353,7 @@ TEST_F(RacerTest, RideGuardRefusesTheLastPropUntilGroundAndSurvivesItsLevel) {
 }
 
 TEST_F(RacerTest, RideEntryTable) {
-    Load("props.json");
+    LoadFixture("props.json");
     StartRace();
     Controller* c = Racer();
     struct Case {
@@ -395,7 +395,7 @@ TEST_F(RacerTest, RideEntryTable) {
 }
 
 TEST_F(RacerTest, OnlyTheHumanRacerReportsItsResultAndItsLaps) {
-    Load("flat.json");
+    LoadFixture("flat.json");
     GameManager* gm = engine::Engine::CreateObject("gm")->AddComponent<GameManager>();
     auto* ui = engine::Engine::CreateObject("hud")->AddComponent<GameUI::UiManagerNew>();
     StartRace();

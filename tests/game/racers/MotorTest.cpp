@@ -15,7 +15,7 @@ bool AnimBool(Controller* c, const char* name) { return c->GetCurrentAnim()->Get
 }  // namespace
 
 TEST_F(RacerTest, RunSpeedEasesTowardMoveSpeedByThreePointThreePerSecond) {
-    Load("flat.json");
+    LoadFixture("flat.json");
     StartRace();
     Controller* c = Racer();
     ASSERT_NE(c, nullptr);
@@ -41,7 +41,7 @@ TEST_F(RacerTest, RunSpeedEasesTowardMoveSpeedByThreePointThreePerSecond) {
 }
 
 TEST_F(RacerTest, SpeedMultiplierParameterIsOneStandingAndPositiveRunningBack) {
-    Load("flat.json");
+    LoadFixture("flat.json");
     StartRace();
     Controller* c = Racer();
     c->SetMoveDirection(Vector3::zero());
@@ -75,7 +75,7 @@ TEST_F(RacerTest, JumpTableOverTheGap) {
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
         SetUp();
-        Load("gap.json");
+        LoadFixture("gap.json");
         Controller* c = Racer();
         StartRace();
         // What a computer racer has until its AI switches the air jump on.
@@ -106,7 +106,7 @@ TEST_F(RacerTest, JumpTableOverTheGap) {
 }
 
 TEST_F(RacerTest, ATapMakesOnlyTheHumanRacerJumpAndOnlyWhileRacing) {
-    Load("flat.json");
+    LoadFixture("flat.json");
     Frame();
     Controller* human = Racer("Player");
     Controller* ai = Racer("AIPlayer");
@@ -133,7 +133,7 @@ TEST_F(RacerTest, ATapMakesOnlyTheHumanRacerJumpAndOnlyWhileRacing) {
 }
 
 TEST_F(RacerTest, WallJumpClimbsTheChimney) {
-    Load("chimney.json");
+    LoadFixture("chimney.json");
     StartRace();
     Controller* c = Racer();
     bool sawClimbUp = false, reversed = false;
@@ -163,7 +163,7 @@ TEST_F(RacerTest, WallJumpClimbsTheChimney) {
 }
 
 TEST_F(RacerTest, WallSlideGrowsTheClimbGravityAndLandingReverses) {
-    Load("wall.json");
+    LoadFixture("wall.json");
     StartRace();
     Controller* c = Racer();
     engine::LogCapture log;
@@ -193,7 +193,7 @@ TEST_F(RacerTest, WallSlideGrowsTheClimbGravityAndLandingReverses) {
 }
 
 TEST_F(RacerTest, FirstWallTouchDampsTheRiseOnce) {
-    Load("flat.json");
+    LoadFixture("flat.json");
     StartRace();
     Controller* c = Racer();
     struct Case {
@@ -212,13 +212,13 @@ TEST_F(RacerTest, FirstWallTouchDampsTheRiseOnce) {
 }
 
 TEST_F(RacerTest, RunningOffAnEdgeIsNotAJump) {
-    Load("gap.json");
+    LoadFixture("gap.json");
     StartRace();
     Controller* c = Racer();
     ASSERT_TRUE(RunUntil([&] { return c->GetState() == PlayerState::OnAir; }, 200));
     EXPECT_FALSE(AnimBool(c, "isJumped"));
     SetUp();
-    Load("gap.json");
+    LoadFixture("gap.json");
     StartRace();
     c = Racer();
     Frame(20);
@@ -228,7 +228,7 @@ TEST_F(RacerTest, RunningOffAnEdgeIsNotAJump) {
 }
 
 TEST_F(RacerTest, DisabledDriveReturnsOnlyOnceSettledAfterTheLastDisable) {
-    Load("flat.json");
+    LoadFixture("flat.json");
     StartRace();
     Controller* c = Racer();
     Frame(30);
@@ -250,7 +250,7 @@ TEST_F(RacerTest, DisabledDriveReturnsOnlyOnceSettledAfterTheLastDisable) {
 }
 
 TEST_F(RacerTest, CanJumpFollowsTheStateAndTheAirJump) {
-    Load("flat.json");
+    LoadFixture("flat.json");
     Controller* c = Racer();
     struct Case {
         PlayerState s;

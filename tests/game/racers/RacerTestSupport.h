@@ -28,28 +28,6 @@ protected:
         engine::Prefs::DeleteAll();
     }
 
-    // Builds a fixture file; every object it makes is a root of the scene.
-    static std::vector<engine::Object*> Load(const std::string& fixture) {
-        std::ifstream in(std::string(LEAPWAY_SOURCE_DIR) + "/tests/fixtures/" + fixture);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        engine::Json doc = engine::Json::parse(ss.str(), nullptr, false);
-        std::vector<std::string> errors;
-        auto roots = engine::Scene::LoadJson(doc.is_object() ? doc["objects"] : engine::Json(), fixture, nullptr, errors);
-        for (auto& e : errors) ADD_FAILURE() << e;
-        return roots;
-    }
-    static void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine::Engine::RunFrame(1.0f / 60);
-    }
-    // Frames until pred holds (true) or the limit passes (false).
-    static bool RunUntil(const std::function<bool()>& pred, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            Frame();
-        }
-        return pred();
-    }
     static Level* TheLevel() { return engine::Engine::FindObjectOfType<Level>(); }
     static Controller* Racer(const std::string& name = "Player") {
         engine::Object* o = engine::Engine::Find(name);

@@ -27,15 +27,6 @@ protected:
         Frame();
     }
 
-    static std::vector<engine::Object*> LoadFixture(const std::string& rel) {
-        std::ifstream in(std::string(LEAPWAY_SOURCE_DIR) + "/tests/fixtures/" + rel);
-        engine::Json doc = engine::Json::parse(in);
-        std::vector<std::string> errors;
-        auto roots = engine::Scene::LoadJson(doc["objects"], rel, nullptr, errors);
-        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
-        return roots;
-    }
-
     // A racer in the race, standing at a place. Its own updates are off: the test moves it and sets
     // its laps. It wears a model with a crown and a skull, both hidden.
     Controller* Racer(const std::string& name, engine::Vector3 at, int laps = 0, bool ai = true) {
@@ -64,10 +55,6 @@ protected:
     }
     static bool Crown(const Controller* c) { return c->activeCharacter->crown->activeSelf(); }
     static bool Skull(const Controller* c) { return c->activeCharacter->skull->activeSelf(); }
-
-    static void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine::Engine::RunFrame(1.0f / 60);
-    }
 
     GameManager* gm = nullptr;
 };
