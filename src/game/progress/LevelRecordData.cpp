@@ -1,39 +1,15 @@
 #include "game/progress/LevelRecordData.h"
 
-#include <cfloat>
 #include <charconv>
-#include <climits>
-#include <cmath>
-#include <cstdint>
 
 #include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
+#include "game/progress/StoredNumbers.h"
 
 namespace {
 
-// A stored map id that names a real map index: a whole number in 0 .. INT_MAX, never wrapped into range.
-bool ReadMapID(const engine::Json& v, int& out) {
-    if (v.is_number_unsigned()) {
-        const uint64_t id = v.get<uint64_t>();
-        if (id > static_cast<uint64_t>(INT_MAX)) return false;
-        out = static_cast<int>(id);
-        return true;
-    }
-    if (!v.is_number_integer()) return false;
-    const int64_t id = v.get<int64_t>();
-    if (id < 0 || id > INT_MAX) return false;
-    out = static_cast<int>(id);
-    return true;
-}
-
 // A stored time that is a best time: positive and finite as a float, so it can be beaten and written back.
-bool ReadTime(const engine::Json& v, float& out) {
-    if (!v.is_number()) return false;
-    const double t = v.get<double>();
-    if (!std::isfinite(t) || t > FLT_MAX) return false;
-    out = static_cast<float>(t);
-    return out > 0;
-}
+bool ReadTime(const engine::Json& v, float& out) { return ReadFiniteFloat(v, out) && out > 0; }
 
 }  // namespace
 
@@ -85,7 +61,7 @@ std::optional<LevelRecordData> LevelRecordData::FromJson(const std::string& text
     for (const engine::Json& e : *it) {
         MapData m;
         const bool valid = e.is_object() && e.contains("mapID") && e.contains("time") &&
-                           ReadMapID(e["mapID"], m.mapID) && ReadTime(e["time"], m.time);
+                           ReadMapIndex(e["mapID"], m.mapID) && ReadTime(e["time"], m.time);
         if (valid) {
             out.mapData.push_back(m);
             continue;

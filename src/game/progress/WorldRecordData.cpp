@@ -1,14 +1,10 @@
 #include "game/progress/WorldRecordData.h"
 
-#include <cfloat>
-#include <climits>
-#include <cmath>
-#include <cstdint>
-
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "game/progress/StoredNumbers.h"
 
 bool WorldRecordData::LoadAsset() {
     if (asset.empty() || !worldRecordData.empty()) return !worldRecordData.empty();
@@ -32,19 +28,12 @@ bool WorldRecordData::LoadAsset() {
             engine::Log::Warning("world records: skipped entry " + engine::ExcerptJson(e));
             continue;
         }
-        const engine::Json& id = e["mapID"];
-        const double record = e["worldRecord"].get<double>();
-        const engine::Json ours = e.value("ourTime", engine::Json(0.0));
-        if ((id.is_number_unsigned() ? id.get<uint64_t>() > INT_MAX : id.get<int64_t>() < 0 || id.get<int64_t>() > INT_MAX) ||
-            !std::isfinite(record) || std::abs(record) > FLT_MAX || !ours.is_number() ||
-            !std::isfinite(ours.get<double>()) || std::abs(ours.get<double>()) > FLT_MAX) {
+        MapWorldRecordData r;
+        if (!ReadMapIndex(e["mapID"], r.mapID) || !ReadFiniteFloat(e["worldRecord"], r.worldRecord) ||
+            !ReadFiniteFloat(e.value("ourTime", engine::Json(0.0)), r.ourTime)) {
             engine::Log::Warning("world records: skipped entry " + engine::ExcerptJson(e));
             continue;
         }
-        MapWorldRecordData r;
-        r.mapID = static_cast<int>(id.get<int64_t>());
-        r.worldRecord = static_cast<float>(record);
-        r.ourTime = static_cast<float>(ours.get<double>());
         worldRecordData.push_back(r);
     }
     return !worldRecordData.empty();
