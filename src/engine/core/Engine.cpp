@@ -300,15 +300,13 @@ void Engine::DestroyBatch(const std::vector<Handle<Object>>& requested) {
         if (x->isRoot) {
             x->isRoot = false;
             rootsChanged = true;
-        } else if (Object* p = x->parentObj; p && !p->isDestroyed && !p->inDestroyBatch) {
-            p->inDestroyBatch = true;  // reused as a "seen" mark; cleared below
+        } else if (Object* p = x->parentObj; p && !p->isDestroyed) {
             parents.push_back(p);
         }
     }
-    for (Object* p : parents) {
-        p->inDestroyBatch = false;
-        std::erase_if(p->children, [](Object* c) { return c->isDestroyed; });
-    }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (Object* p : parents) std::erase_if(p->children, [](Object* c) { return c->isDestroyed; });
     if (rootsChanged) std::erase_if(st.roots, [](Object* r) { return r->isDestroyed; });
     Object::HierarchyChanged();
     Routines::StopOrphans();
