@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -327,16 +327,21 @@ TEST_F(EngineTest, NestedLogCaptureGivesTheLinesBack) {
 }
 
 TEST_F(EngineTest, CreatingAndDestroyingManyObjectsIsLinear) {
-    // Quadratic work shows as a 16x cost for 4x the objects; linear as 4x. Best of five runs, so that
-    // a busy machine only rarely lands on both runs of a size.
-    using Clock = std::chrono::steady_clock;
-    auto best = [](auto&& work) {
+    // Quadratic work shows as a 64x cost for 8x the objects (about 47x with the linear part), linear as
+    // 8-10x even on a busy machine. Best of five runs.
+    // The thread's own CPU time: other processes of a parallel test run cannot inflate one size's runs.
+    auto cpuSeconds = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+    };
+    auto best = [&cpuSeconds](auto&& work) {
         double t = 1e9;
         for (int run = 0; run < 5; ++run) {
             Engine::Reset();
-            auto start = Clock::now();
+            const double start = cpuSeconds();
             work();
-            t = std::min(t, std::chrono::duration<double>(Clock::now() - start).count());
+            t = std::min(t, cpuSeconds() - start);
         }
         return t;
     };
@@ -383,10 +388,10 @@ TEST_F(EngineTest, CreatingAndDestroyingManyObjectsIsLinear) {
         });
     };
     const int n = 2500;
-    EXPECT_LT(flat(4 * n) / flat(n), 8.0);
-    EXPECT_LT(outsideFrame(4 * n) / outsideFrame(n), 8.0);
-    EXPECT_LT(chain(4 * n / 2) / chain(n / 2), 8.0);
-    EXPECT_LT(createdChain(4 * n) / createdChain(n), 8.0);
+    EXPECT_LT(flat(4 * n) / flat(n / 2), 20.0);
+    EXPECT_LT(outsideFrame(4 * n) / outsideFrame(n / 2), 20.0);
+    EXPECT_LT(chain(2 * n) / chain(n / 4), 20.0);
+    EXPECT_LT(createdChain(4 * n) / createdChain(n / 2), 20.0);
 }
 
 TEST_F(EngineTest, RoutinesStopWithTheirObject) {
