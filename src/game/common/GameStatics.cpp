@@ -15,7 +15,7 @@
 #include "game/racers/Controller.h"
 #include "game/racers/SettingsManager.h"
 #include "game/racers/StoreManager.h"
-#include "game/racers/UiManagerNew.h"
+#include "game/ui/UiManagerNew.h"
 #include "game/standings/RankingManager.h"
 #include "game/ui/MainMenuUi.h"
 #include "game/ui/MultiLanguageControl.h"

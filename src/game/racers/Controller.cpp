@@ -27,7 +27,7 @@
 #include "game/racers/SettingsManager.h"
 #include "game/racers/StateManager.h"
 #include "game/racers/StoreManager.h"
-#include "game/racers/UiManagerNew.h"
+#include "game/ui/UiManagerNew.h"
 
 REGISTER_COMPONENT(Controller);
 

@@ -12,7 +12,7 @@
 #include "game/racers/CollisionManager.h"
 #include "game/racers/RootMotionManager.h"
 #include "game/racers/SettingsManager.h"
-#include "game/racers/UiManagerNew.h"
+#include "game/ui/UiManagerNew.h"
 #include "game/racers/RacerTestSupport.h"
 
 using engine::Vector3;

@@ -1,19 +1,14 @@
 #pragma once
-// Least form: the panel manager and the race HUD come with the screens; the racers only report
-// laps and eliminations and hide the elimination banner.
+// Placeholder: the panel manager's owner replaces this file.
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/ui/GamePlayUi.h"
 
 namespace GameUI {
-
-class GamePlayUi : public engine::Component {
-public:
-    engine::Handle<engine::Object> eliminateGo;
-};
 
 class UiManagerNew : public engine::Component {
 public:
