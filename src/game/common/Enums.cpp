@@ -29,6 +29,18 @@ const char* ToString(ItemType t) {
     return "Tshirt";
 }
 
+const char* ToString(PanelType p) {
+    switch (p) {
+        case PanelType::MainMenu: return "MainMenu";
+        case PanelType::Finish: return "Finish";
+        case PanelType::Search: return "Search";
+        case PanelType::GamePlay: return "GamePlay";
+        case PanelType::WorldRecord: return "WorldRecord";
+        case PanelType::Empty: return "Empty";
+    }
+    return "Empty";
+}
+
 const char* ToString(LanguageType l) {
     static const char* names[] = {"EN", "TR", "RU", "ZH", "KO", "JA", "PT", "DE", "FR", "ES", "IT"};
     int i = static_cast<int>(l);

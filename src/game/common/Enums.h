@@ -18,4 +18,5 @@ const char* ToString(GameMode m);
 const char* ToString(UserAction a);
 const char* ToString(PlayerState s);
 const char* ToString(ItemType t);
+const char* ToString(PanelType p);
 const char* ToString(LanguageType l);
