@@ -49,9 +49,9 @@ BUTTONS = {
 
 def button(top, bottom, lip):
     return svg(64, 64, [
-        f'<defs>{vgrad("face", 0, 60, [(0, top), (1, bottom)])}</defs>',
-        f'<rect x="0" y="4" width="64" height="60" rx="12" ry="12" fill="{lip}"/>',
-        '<rect x="0" y="0" width="64" height="60" rx="12" ry="12" fill="url(#face)"/>',
+        f'<defs>{vgrad("face", 0, 59, [(0, top), (1, bottom)])}</defs>',
+        f'<rect x="0" y="5" width="64" height="59" rx="11" ry="11" fill="{lip}"/>',
+        '<rect x="0" y="0" width="64" height="59" rx="11" ry="11" fill="url(#face)"/>',
         '<rect x="5" y="3" width="54" height="7" rx="3.5" ry="3.5" fill="#ffffff" fill-opacity="0.4"/>',
     ])
 
@@ -448,13 +448,27 @@ def map_picture(index):
         b.append(f'<rect x="{x0}" y="{y0}" width="{w0}" height="14" rx="7" fill="{top}" stroke="{ink}" stroke-width="3"/>')
         for sx in range(int(x0) + 14, int(x0 + w0) - 8, 22):
             b.append(f'<rect x="{sx}" y="{y0 + 26}" width="10" height="8" rx="3" fill="{mix(side, "#000000", 0.2)}"/>')
-    # A ramp on one of the middle platforms.
-    rx, ry, rw = plats[rnd.randint(0, max(0, len(plats) - 2))]
+    # A ramp on a platform before the finish, not the one the racer stands on.
+    rx, ry, rw = plats[rnd.choice([0] + list(range(2, len(plats) - 1)))]
     ramp_w = min(rw - 12, 56)
     left = rnd.random() < 0.5
     x_hi = rx + 6 + (0 if left else ramp_w)
     x_lo = rx + 6 + (ramp_w if left else 0)
     b.append(f'<polygon points="{x_lo},{ry + 1} {x_hi},{ry - 30} {x_hi},{ry + 1}" fill="{accent}" stroke="{ink}" stroke-width="3" stroke-linejoin="round"/>')
+    # A racer mid-stride on the second platform.
+    px, py, pw = plats[1]
+    fx, fy = px + pw * 0.45, py
+    suit = ("#ff4d6d", "#ffd23f", "#4bc8ff", "#7be05a", "#ff9a3d")[index % 5]
+    b.append(f'<ellipse cx="{num(fx)}" cy="{fy + 1}" rx="13" ry="3" fill="#000000" fill-opacity="0.25"/>')
+    legs = (f"M {num(fx)} {fy - 16} L {num(fx - 7)} {fy - 8} L {num(fx - 13)} {fy - 6} "
+            f"M {num(fx)} {fy - 16} L {num(fx + 6)} {fy - 7} L {num(fx + 10)} {fy - 1}")
+    arms = (f"M {num(fx + 3)} {fy - 30} L {num(fx + 13)} {fy - 24} "
+            f"M {num(fx + 1)} {fy - 30} L {num(fx - 9)} {fy - 25}")
+    for d in (legs, arms):
+        b.append(f'<path d="{d}" fill="none" stroke="{INK}" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>')
+    b.append(f'<rect x="{num(fx - 7)}" y="{fy - 37}" width="14" height="23" rx="7" fill="{suit}" stroke="{INK}" '
+             f'stroke-width="2.5" transform="rotate(18 {num(fx)} {fy - 25})"/>')
+    b.append(f'<circle cx="{num(fx + 6)}" cy="{fy - 43}" r="7.5" fill="#ffe0c4" stroke="{INK}" stroke-width="2.5"/>')
     # The finish flag on the last platform.
     fx, fy, _ = plats[-1]
     fx += 26
