@@ -1,16 +1,76 @@
 #pragma once
-// Placeholder interface of the world-record panel; its owner replaces this file.
+// The world-record panel: the grid of maps with their records, one selected map, and the end view
+// of a record run with its time, the records and a marker for a new best.
 #include <string>
 #include <vector>
 
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/ui/UiPanelBase.h"
 
 namespace GameUI {
 
+class RecordMapItem;
+
 class WorldRecordUi : public UiPanelBase {
 public:
+    engine::Handle<engine::Object> recordItemTemplate;
     std::vector<std::string> mapSprites;  // sprite names, by zero-based map index
-    void SetEndPanel() {}
+    engine::Handle<engine::Object> gridParent;
+    std::vector<engine::Handle<RecordMapItem>> items;
+    std::string activeMapSprite, deactiveMapSprite;
+    engine::Handle<engine::ui::Button> backButton;
+    engine::Handle<engine::Object> scrollPanel, searchPanel, endPanel;
+    engine::Handle<engine::ui::Image> searchMapImage;
+    engine::Handle<engine::ui::Text> searchWorldRecord, searchPersonalRecord, searchPercentile;
+    engine::Handle<engine::ui::Button> breakRecordButton, searchBackButton;
+    engine::Handle<engine::Object> newBestGameobject;
+    engine::Handle<engine::ui::Text> newBestText;
+    engine::Handle<engine::ui::Text> finishTime, endWorldRecord, endPersonalRecord, endPercentile;
+    engine::Handle<engine::ui::Button> playAgainButton, endBackButton;
+    engine::Handle<engine::Object> passSeasonItem;
+    int selectedMapId = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("recordItemTemplate", recordItemTemplate); v("mapSprites", mapSprites); v("gridParent", gridParent);
+        v("activeMapSprite", activeMapSprite); v("deactiveMapSprite", deactiveMapSprite);
+        v("backButton", backButton); v("scrollPanel", scrollPanel); v("searchPanel", searchPanel);
+        v("endPanel", endPanel); v("searchMapImage", searchMapImage); v("searchWorldRecord", searchWorldRecord);
+        v("searchPersonalRecord", searchPersonalRecord); v("searchPercentile", searchPercentile);
+        v("breakRecordButton", breakRecordButton); v("searchBackButton", searchBackButton);
+        v("newBestGameobject", newBestGameobject); v("newBestText", newBestText); v("finishTime", finishTime);
+        v("endWorldRecord", endWorldRecord); v("endPersonalRecord", endPersonalRecord);
+        v("endPercentile", endPercentile); v("playAgainButton", playAgainButton); v("endBackButton", endBackButton);
+        v("passSeasonItem", passSeasonItem);
+    }
+
+    void Start() override;
+    void Show(bool shown) override;
+
+    // The end view of the record run just finished.
+    void SetEndPanel();
+    // The selected-map view of a map index.
+    void SetSearchPanel(int mapIndex);
+    void SetNewMapID(int mapIndex) { selectedMapId = mapIndex; }
+    void RefreshItems();
+
+    void OnBackClicked();
+    void OnSearchBackClicked();
+    void OnBreakRecordClicked();
+    void OnPlayAgainClicked();
+    void StartSelectedMapRecordRun();
+    void OnEndBackClicked();
+
+    // The panel manager's world-record panel, else the scene's.
+    static WorldRecordUi* Find();
+
+private:
+    void ShowView(engine::Object* view);
+    void ShowMainMenu();
 };
 
 }  // namespace GameUI

@@ -1,0 +1,158 @@
+#include "game/ui/WorldRecordUi.h"
+
+#include <functional>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/ads/AdsMediationController.h"
+#include "game/common/Enums.h"
+#include "game/common/TextFormat.h"
+#include "game/flow/GameManager.h"
+#include "game/progress/RecordManager.h"
+#include "game/ui/MultiLanguageControl.h"
+#include "game/ui/RecordMapItem.h"
+#include "game/ui/UiManagerNew.h"
+
+namespace GameUI {
+
+REGISTER_COMPONENT(WorldRecordUi);
+
+namespace {
+void Set(engine::Handle<engine::ui::Text>& t, const std::string& s) {
+    if (auto* p = t.Get()) p->SetText(s);
+}
+std::string Localised(const std::string& key) {
+    if (auto* lang = MultiLanguageControl::Instance.Get()) return lang->GetText(key);
+    return key;
+}
+
+// Through the panel manager when it offers ShowPanel, else through the flow's screen hook.
+template <class M>
+bool ShowPanelOn(M* manager, PanelType panel) {
+    if constexpr (requires { manager->ShowPanel(panel); }) {
+        if (manager) {
+            manager->ShowPanel(panel);
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class M>
+WorldRecordUi* PanelOf(M* manager) {
+    if constexpr (requires { manager->worldRecordUi.Get(); }) {
+        if (manager) return manager->worldRecordUi.Get();
+    }
+    return nullptr;
+}
+
+void Interstitial(std::function<void()> then) {
+    if (auto* ads = AdsMediationController::instance.Get()) ads->ShowInterstitialsAdsNEW(std::move(then));
+    else if (then) then();
+}
+
+void Bind(engine::Handle<engine::ui::Button>& button, engine::Handle<WorldRecordUi> self, void (WorldRecordUi::*fn)()) {
+    if (auto* b = button.Get()) b->AddListener([self, fn] { if (auto* s = self.Get()) (s->*fn)(); });
+}
+}  // namespace
+
+WorldRecordUi* WorldRecordUi::Find() {
+    if (auto* p = PanelOf(UiManagerNew::Instance.Get())) return p;
+    auto all = engine::Engine::FindObjectsInScene<WorldRecordUi>();
+    return all.empty() ? nullptr : all.front();
+}
+
+void WorldRecordUi::Start() {
+    engine::Handle<WorldRecordUi> self(this);
+    Bind(backButton, self, &WorldRecordUi::OnBackClicked);
+    Bind(searchBackButton, self, &WorldRecordUi::OnSearchBackClicked);
+    Bind(breakRecordButton, self, &WorldRecordUi::OnBreakRecordClicked);
+    Bind(endBackButton, self, &WorldRecordUi::OnEndBackClicked);
+    Bind(playAgainButton, self, &WorldRecordUi::OnPlayAgainClicked);
+}
+
+void WorldRecordUi::Show(bool shown) {
+    UiPanelBase::Show(shown);
+    RefreshItems();
+}
+
+void WorldRecordUi::RefreshItems() {
+    for (auto& item : items)
+        if (auto* i = item.Get()) i->UpdateValues();
+}
+
+void WorldRecordUi::SetEndPanel() {
+    const int m = selectedMapId;
+    const float best = RecordFigures::BestTime(m);
+    const float t = RecordManager::Instance().GetElapsedTime();
+    const float wr = RecordFigures::WorldRecord(m);
+    Set(finishTime, TextFormat::Time00(t));
+    Set(endWorldRecord, TextFormat::Time00(wr));
+    Set(endPersonalRecord, TextFormat::Time00(best));
+    Set(endPercentile, RecordFigures::Score(m, best));
+    // The flow has already stored the run as the best when it was better, so t == best is a new best.
+    if (auto* marker = newBestGameobject.Get()) {
+        const bool newBest = t <= best;
+        marker->SetActive(newBest);
+        if (newBest) Set(newBestText, Localised(t < wr ? "newWorldRecord" : "newPersonelRecord"));
+    }
+    ShowView(endPanel.Get());
+}
+
+void WorldRecordUi::SetSearchPanel(int mapIndex) {
+    selectedMapId = mapIndex;
+    const float best = RecordFigures::BestTime(mapIndex);
+    if (best <= 0) {
+        Set(searchPersonalRecord, "-");
+        Set(searchPercentile, "-");
+    } else {
+        Set(searchPersonalRecord, TextFormat::Time00(best));
+        Set(searchPercentile, RecordFigures::Score(mapIndex, best));
+    }
+    Set(searchWorldRecord, TextFormat::Time00(RecordFigures::WorldRecord(mapIndex)));
+    if (auto* img = searchMapImage.Get()) {
+        const bool known = mapIndex >= 0 && mapIndex < static_cast<int>(mapSprites.size());
+        img->sprite = known ? mapSprites[static_cast<size_t>(mapIndex)] : std::string();
+    }
+    ShowView(searchPanel.Get());
+}
+
+void WorldRecordUi::ShowView(engine::Object* view) {
+    for (auto* o : {scrollPanel.Get(), searchPanel.Get(), endPanel.Get()})
+        if (o) o->SetActive(o == view);
+}
+
+void WorldRecordUi::ShowMainMenu() {
+    if (ShowPanelOn(UiManagerNew::Instance.Get(), PanelType::MainMenu)) return;
+    auto* gm = GameManager::Instance.Get();
+    if (gm && gm->screens.showPanel) gm->screens.showPanel(PanelType::MainMenu);
+    else engine::Log::Warning("WorldRecordUi: no panel manager to show the main menu");
+}
+
+void WorldRecordUi::OnBackClicked() {
+    ShowMainMenu();
+    ShowView(scrollPanel.Get());
+}
+
+void WorldRecordUi::OnSearchBackClicked() { ShowView(scrollPanel.Get()); }
+
+void WorldRecordUi::OnBreakRecordClicked() { StartSelectedMapRecordRun(); }
+
+void WorldRecordUi::StartSelectedMapRecordRun() {
+    engine::Log::Info("map id: " + std::to_string(selectedMapId));
+    if (auto* gm = GameManager::Instance.Get()) gm->StartGameToWorldRecord(selectedMapId);
+}
+
+void WorldRecordUi::OnPlayAgainClicked() {
+    engine::Handle<WorldRecordUi> self(this);
+    Interstitial([self] { if (auto* s = self.Get()) s->StartSelectedMapRecordRun(); });
+}
+
+void WorldRecordUi::OnEndBackClicked() {
+    Interstitial(nullptr);
+    ShowMainMenu();
+    ShowView(scrollPanel.Get());
+}
+
+}  // namespace GameUI
