@@ -108,3 +108,16 @@ bool UiSystem::IsPointerOverUi(Vector2 px) {
 }
 
 }  // namespace engine::ui
+
+namespace engine::ui {
+
+Rect UiSystem::ScreenRectOf(const Object* o) {
+    const RectTransform* rt = o ? o->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return {};
+    Rect r = rt->rect();
+    auto m = render::CanvasMapping::ForWindow(Screen::width, Screen::height);
+    Vector2 p = m.ToPixels({r.x + kReferenceWidth * 0.5f, r.y + kReferenceHeight * 0.5f});
+    return {p.x, p.y, m.LengthToPixels(r.width), m.LengthToPixels(r.height)};
+}
+
+}  // namespace engine::ui

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 class Object;
@@ -23,6 +24,9 @@ public:
     static std::vector<Object*> DrawOrder();
     // Whether a press at these pixels would land on a UI element that takes pointer input.
     static bool IsPointerOverUi(Vector2 pixels);
+    // An element's rectangle in window pixels (origin bottom-left, like Input::mousePosition);
+    // empty for an object without a RectTransform.
+    static Rect ScreenRectOf(const Object* o);
 };
 
 }  // namespace engine::ui
