@@ -1,22 +1,27 @@
 #include "engine/core/Input.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
 
 namespace {
-enum class EvKind { Down, Up, Move, Key, Text, Tap };
+enum class EvKind { Down, Up, Move, Key, Text, Tap, Compose };
 struct Ev {
     EvKind kind;
     Vector2 pos;
     Key key = Key::L;
     std::string text;
+    int cursor = 0;
 };
 std::vector<Ev> queue;
 bool downNow = false, upNow = false, held = false, releaseNext = false, blocked = false;
 Vector2 pointer;
 bool keys[5] = {};
 std::string text;
+std::string composition;
+int compositionAt = 0;
+Input::Area textArea;
 }  // namespace
 
 bool Input::GetMouseButtonDown(int b) { return b == 0 && downNow; }
@@ -26,6 +31,13 @@ Vector2 Input::mousePosition() { return pointer; }
 int Input::touchCount() { return 0; }
 bool Input::GetKeyDown(Key k) { return keys[static_cast<int>(k)]; }
 const std::string& Input::inputString() { return text; }
+const std::string& Input::compositionString() { return composition; }
+int Input::compositionCursor() { return compositionAt; }
+void Input::QueueComposition(const std::string& s, int cursor) {
+    queue.push_back({EvKind::Compose, {}, Key::L, s, cursor});
+}
+void Input::SetTextInputArea(const Area& a) { textArea = a; }
+const Input::Area& Input::TextInputArea() { return textArea; }
 
 void Input::QueuePointerDown(Vector2 p) { queue.push_back({EvKind::Down, p}); }
 void Input::QueuePointerUp(Vector2 p) { queue.push_back({EvKind::Up, p}); }
@@ -61,7 +73,15 @@ void Input::Sample() {
                 if (!blocked) keys[static_cast<int>(e.key)] = true;
                 break;
             case EvKind::Text:
-                if (!blocked) text += e.text;
+                if (blocked) break;
+                text += e.text;
+                composition.clear();
+                compositionAt = 0;
+                break;
+            case EvKind::Compose:
+                if (blocked) break;
+                composition = e.text;
+                compositionAt = std::max(e.cursor, 0);
                 break;
             case EvKind::Tap:
                 pointer = e.pos;
@@ -77,6 +97,9 @@ void Input::Reset() {
     downNow = upNow = held = releaseNext = blocked = false;
     for (bool& k : keys) k = false;
     text.clear();
+    composition.clear();
+    compositionAt = 0;
+    textArea = {};
     pointer = {};
 }
 

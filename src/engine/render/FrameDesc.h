@@ -139,9 +139,16 @@ struct ParticleSystemDesc {
     uint32_t seed = 1;    // the same seed gives the same particles every frame
 };
 
+// A coloured stretch of a text: byte offsets into its UTF-8 string (rich-text colour runs).
+struct TextSpan {
+    uint32_t start = 0, length = 0;
+    Color color{1, 1, 1, 1};
+};
+
 struct WorldTextDesc {
     Vector3 position;  // centre of the text's bottom edge
     std::string text;  // UTF-8
+    std::vector<TextSpan> spans;  // drawn in their colour; the rest in `color`
     Color color{1, 1, 1, 1};
     float size = 0.5f;  // line height in world units
     std::string font = "DejaVuSans-Bold";
@@ -178,6 +185,16 @@ struct UiTextDesc {
     VAlign vAlign = VAlign::Middle;
     bool wrap = false;
     bool outline = false;
+    std::vector<TextSpan> spans;  // drawn in their colour; the rest in `color`
+    // Shrink to fit: drawn at the largest size from sizeMin to size that fits the rect; when even
+    // sizeMin does not fit, drawn at sizeMin and clipped to the rect.
+    bool autoSize = false;
+    float sizeMin = 12.0f;
+    bool clip = false;     // never draws outside the rect
+    bool keepEnd = false;  // a line wider than the rect shows its end (an input field's caret side)
+    // Bytes [underlineStart, +underlineLength) are underlined (an input method's composition).
+    uint32_t underlineStart = 0, underlineLength = 0;
+    int caret = -1;  // byte offset of a caret drawn in the text colour; -1 for none
 };
 
 // UI elements draw in list order; images and texts interleave through this list.

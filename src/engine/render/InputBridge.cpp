@@ -21,6 +21,7 @@ void InputBridge::Feed(const InputEvents& e) {
     if (e.returnKey) Input::QueueKeyDown(Key::Return);
     if (e.escape) Input::QueueKeyDown(Key::Escape);
     if (!e.text.empty()) Input::QueueText(e.text);
+    if (e.compositionChanged) Input::QueueComposition(e.composition, e.compositionCursor);
 }
 
 }  // namespace engine::render

@@ -21,7 +21,11 @@ struct InputEvents {
     bool backspace = false;
     bool returnKey = false;
     bool escape = false;
-    std::string text;  // UTF-8 typed this frame, while text input is on
+    std::string text;  // UTF-8 typed (or pasted with Ctrl+V) this frame, while text input is on
+    // The input method's composition as it stands after this frame's events, when it changed.
+    bool compositionChanged = false;
+    std::string composition;
+    int compositionCursor = 0;  // code points
 };
 
 }  // namespace engine::render

@@ -1018,7 +1018,15 @@ void Renderer::Impl::DrawBillboards(const FrameDesc& frame, const Matrix4& viewP
         float viewHeight = cam.orthographic ? 2.0f * cam.orthographicSize : 2.0f * d.depth * halfTan;
         float want = std::ceil(t.size / std::max(viewHeight, 1e-3f) * float(h));
         int px = std::clamp((int(std::min(want, 1000.0f)) + 3) / 4 * 4, 12, 160);
-        const GlTexture* tex = textures->Text(t.font, px, t.text, t.outline, 0, HAlign::Center);
+        TextRequest req;
+        req.font = t.font;
+        req.pixelSize = px;
+        req.text = t.text;
+        req.outline = t.outline;
+        req.align = HAlign::Center;
+        req.spans = t.spans;
+        req.baseColor = t.color;
+        const GlTexture* tex = textures->Text(req);
         if (!tex) continue;
         // Sized by the em, not the line: CJK fonts have taller lines, and their glyphs should still
         // match the Latin ones beside them. 1.16 em is DejaVu Sans' line height.
@@ -1026,7 +1034,8 @@ void Renderer::Impl::DrawBillboards(const FrameDesc& frame, const Matrix4& viewP
         float qh = t.size * float(tex->height) / emPixels;
         float qw = qh * float(tex->width) / float(tex->height);
         textQuads.push_back({tex->id, billboardVertices.size(), t.depthTest});
-        quad(t.position, 0, qw, qh, 0.5f, 0.0f, PackColor(t.color), 0, 1, 1, 0);
+        Color tint = t.spans.empty() ? t.color : Color(1, 1, 1, t.color.a);
+        quad(t.position, 0, qw, qh, 0.5f, 0.0f, PackColor(tint), 0, 1, 1, 0);
     }
     stats.worldTexts = int(textQuads.size());
     if (billboardVertices.empty()) return;
@@ -1124,18 +1133,37 @@ void Renderer::Impl::DrawUi(const FrameDesc& frame, int w, int h) {
             ++drawn;
         } else {
             const UiTextDesc& t = e.text;
-            if (t.text.empty() || !(t.size > 0) || !(t.color.a > 0)) continue;
-            int px = int(std::lround(std::min(t.size * map.scale, 400.0f)));
-            px = std::clamp(px, 4, 400);
+            if ((t.text.empty() && t.caret < 0) || !(t.size > 0) || !(t.color.a > 0)) continue;
             float pw = map.LengthToPixels(t.rect.w), ph = map.LengthToPixels(t.rect.h);
-            int wrap = t.wrap && pw >= 1 && std::isfinite(pw) ? int(pw) : 0;
-            const GlTexture* tex = textures->Text(t.font, px, t.text, t.outline, wrap, t.hAlign);
-            if (!tex) continue;
             Vector2 p = map.ToPixels({t.rect.x, t.rect.y});
-            float tw = float(tex->width), th = float(tex->height);
-            float x = t.hAlign == HAlign::Left     ? p.x
-                      : t.hAlign == HAlign::Center ? p.x + (pw - tw) * 0.5f
-                                                   : p.x + pw - tw;
+            if (!std::isfinite(p.x + p.y + pw + ph)) continue;
+            int px = int(std::lround(std::clamp(t.size * map.scale, 4.0f, 400.0f)));
+            int wrap = t.wrap && pw >= 1 ? int(pw) : 0;
+            bool clip = t.clip;
+            if (t.autoSize) {
+                // Fitted at the pixel size it is drawn at: hinting makes text a little wider when small.
+                float minPx = std::isfinite(t.sizeMin) ? std::min(t.sizeMin, t.size) * map.scale : 4.0f;
+                px = text->FitSize(t.font, t.text, pw, ph, float(px), minPx, t.wrap, t.outline).size;
+                clip = true;
+            }
+            TextRequest req;
+            req.font = t.font;
+            req.pixelSize = px;
+            req.text = t.text;
+            req.outline = t.outline;
+            req.wrapWidth = wrap;
+            req.align = t.hAlign;
+            req.spans = t.spans;
+            req.baseColor = t.color;
+            req.underlineStart = t.underlineStart;
+            req.underlineLength = t.underlineLength;
+            const GlTexture* tex = textures->Text(req);
+            float tw = tex ? float(tex->width) : 0.0f, th = tex ? float(tex->height) : float(text->LineHeight(t.font, px));
+            HAlign ha = t.hAlign;
+            if (t.keepEnd && tw > pw) ha = HAlign::Right;
+            float x = ha == HAlign::Left     ? p.x
+                      : ha == HAlign::Center ? p.x + (pw - tw) * 0.5f
+                                            : p.x + pw - tw;
             float y = t.vAlign == VAlign::Bottom   ? p.y
                       : t.vAlign == VAlign::Middle ? p.y + (ph - th) * 0.5f
                                                    : p.y + ph - th;
@@ -1143,7 +1171,38 @@ void Renderer::Impl::DrawUi(const FrameDesc& frame, int w, int h) {
             // Whole pixels keep the glyphs crisp.
             x = std::round(x);
             y = std::round(y);
-            quad(tex->id, x, y, x + tw, y + th, 0, 1, 1, 0, PackColor(t.color), 1e30f);
+            const float cx0 = clip ? p.x : -1e30f, cy0 = clip ? p.y : -1e30f;
+            const float cx1 = clip ? p.x + pw : 1e30f, cy1 = clip ? p.y + ph : 1e30f;
+            // A quad cut to the clip box, its uv cut alike.
+            auto clipped = [&](GLuint id, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                               float v1, uint32_t col) {
+                auto cut = [](float& a0, float& a1, float& t0, float& t1, float lo, float hi) {
+                    float len = a1 - a0;
+                    if (!(len > 0)) return false;
+                    float n0 = std::max(a0, lo), n1 = std::min(a1, hi);
+                    if (n1 <= n0) return false;
+                    float s0 = t0 + (t1 - t0) * (n0 - a0) / len, s1 = t0 + (t1 - t0) * (n1 - a0) / len;
+                    a0 = n0, a1 = n1, t0 = s0, t1 = s1;
+                    return true;
+                };
+                if (!cut(x0, x1, u0, u1, cx0, cx1) || !cut(y0, y1, v0, v1, cy0, cy1)) return;
+                quad(id, x0, y0, x1, y1, u0, v0, u1, v1, col, 1e30f);
+            };
+            if (tex) {
+                // Coloured text carries its colours; it takes only the alpha from its desc.
+                Color tint = t.spans.empty() ? t.color : Color(1, 1, 1, t.color.a);
+                clipped(tex->id, x, y, x + tw, y + th, 0, 1, 1, 0, PackColor(tint));
+            }
+            if (t.caret >= 0) {
+                int outline = t.outline ? TextRasterizer::OutlineWidth(px) : 0;
+                size_t at = std::min(size_t(t.caret), t.text.size());
+                float cxp = x + float(outline) + float(text->LineWidth(t.font, px, t.text.substr(0, at)));
+                if (!tex) cxp = ha == HAlign::Left ? p.x : ha == HAlign::Center ? p.x + pw * 0.5f : p.x + pw;
+                float cw = std::max(1.0f, std::round(2.0f * map.scale));
+                cxp = std::min(cxp, p.x + pw - cw);
+                clipped(textures->White(), cxp, y + float(outline), cxp + cw, y + th - float(outline), 0, 0, 1, 1,
+                        PackColor(t.color));
+            }
             ++drawn;
         }
     }

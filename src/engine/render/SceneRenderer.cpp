@@ -29,6 +29,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/WorldText.h"
@@ -208,7 +210,7 @@ struct Walker {
         if (t.text.empty()) return;
         render::WorldTextDesc& w = frame.worldTexts.emplace_back();
         w.position = world.MultiplyPoint(Vector3::zero());
-        w.text = t.richText ? SceneRenderer::StripTags(t.text) : t.text;
+        w.text = SceneRenderer::DrawnText(t.text, t.richText, w.spans);
         w.color = t.color;
         w.size = t.fontSize > 0 ? t.fontSize : 0.5f;
         // Labels over a busy course read best bold and outlined, whatever their screen material.
@@ -295,7 +297,8 @@ void AddUi(FrameDesc& frame, SceneRenderer::Counts& counts) {
         if (!rt) continue;
         auto* img = o->GetComponent<ui::Image>();
         auto* txt = o->GetComponent<ui::Text>();
-        if ((!img || !img->enabled()) && (!txt || !txt->enabled())) continue;
+        auto* field = o->GetComponent<ui::InputField>();
+        if ((!img || !img->enabled()) && (!txt || !txt->enabled()) && (!field || !field->enabled())) continue;
         float alpha = ui::EffectiveGroup(o).alpha;
         if (!(alpha > 0.0f)) continue;
         render::CanvasRect rect = ToCanvas(rt->rect());
@@ -313,15 +316,44 @@ void AddUi(FrameDesc& frame, SceneRenderer::Counts& counts) {
         if (txt && txt->enabled() && !txt->text.empty()) {
             render::UiTextDesc d;
             d.rect = rect;
-            d.text = txt->richText ? SceneRenderer::StripTags(txt->text) : txt->text;
+            d.text = SceneRenderer::DrawnText(txt->text, txt->richText, d.spans);
             d.font = FontName(txt->font, txt->bold);
             d.size = txt->fontSize;
             d.color = WithAlpha(txt->color, alpha);
             Align(txt->alignment, d.hAlign, d.vAlign);
-            d.wrap = true;
+            d.wrap = txt->enableWordWrapping;
+            d.autoSize = txt->enableAutoSizing;
+            d.sizeMin = txt->fontSizeMin;
             d.outline = MaterialOutlines(txt->material);
             frame.AddText(d);
             ++counts.ui;
+        }
+        if (field && field->enabled()) {
+            render::UiTextDesc d;
+            float pad = std::clamp(field->padding, 0.0f, rect.w * 0.5f);
+            d.rect = {rect.x + pad, rect.y, rect.w - 2 * pad, rect.h};
+            d.font = FontName(field->font, false);
+            d.size = field->fontSize;
+            d.hAlign = render::HAlign::Left;
+            d.vAlign = render::VAlign::Middle;
+            d.clip = true;
+            d.keepEnd = true;
+            const std::string& composing = field->composition();
+            if (field->text.empty() && composing.empty()) {
+                d.text = field->placeholder;
+                d.color = WithAlpha(field->placeholderColor, alpha);
+                if (field->CaretVisible()) d.caret = 0;
+            } else {
+                d.text = field->text + composing;
+                d.color = WithAlpha(field->textColor, alpha);
+                d.underlineStart = uint32_t(field->text.size());
+                d.underlineLength = uint32_t(composing.size());
+                if (field->CaretVisible()) d.caret = int(field->CaretByte());
+            }
+            if (!d.text.empty() || d.caret >= 0) {
+                frame.AddText(d);
+                ++counts.ui;
+            }
         }
     }
 }
@@ -361,19 +393,14 @@ std::optional<render::PoseKind> SceneRenderer::MapPose(PoseKind kind) {
     return kind;
 }
 
-std::string SceneRenderer::StripTags(const std::string& text) {
+std::string SceneRenderer::DrawnText(const std::string& text, bool rich, std::vector<render::TextSpan>& spans) {
+    spans.clear();
+    if (!rich) return text;
     std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '<') {
-            size_t close = text.find('>', i + 1);
-            // Only tag-like runs go: "a < b" stays as written.
-            if (close != std::string::npos && close > i + 1 && text[i + 1] != ' ') {
-                i = close;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
+    for (const ui::TextRun& r : ui::RichText::Parse(text)) {
+        if (r.colored)
+            spans.push_back({uint32_t(out.size()), uint32_t(r.text.size()), r.color});
+        out += r.text;
     }
     return out;
 }

@@ -4,6 +4,7 @@
 // the windowed loop hands its result to the Renderer.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/anim/PoseKind.h"
 #include "engine/core/Matrix4.h"
@@ -33,8 +34,9 @@ public:
     static Matrix4 LocalToWorld(const Object* o);
     // The animator's pose kinds and the renderer's share their names.
     static std::optional<render::PoseKind> MapPose(PoseKind kind);
-    // Strips the tags of rich text ("<b>", "<color=#fff>" ...), which the renderer does not draw.
-    static std::string StripTags(const std::string& text);
+    // The string a text draws and its colour spans: rich text is parsed (colour runs coloured,
+    // "&lt;" and "&amp;" literal, other tags drawn as written); other text is drawn literally.
+    static std::string DrawnText(const std::string& text, bool rich, std::vector<render::TextSpan>& spans);
 };
 
 }  // namespace engine

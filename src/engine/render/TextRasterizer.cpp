@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -68,31 +71,89 @@ std::string Canonical(const std::string& name) {
 
 bool IsBold(const std::string& name) { return name.find("Bold") != std::string::npos; }
 
+// One code point at s[i]: its value and byte length, or length 0 for a broken sequence (a stray
+// continuation byte, a cut sequence, an overlong form, a surrogate or a value past U+10FFFF).
+uint32_t DecodeAt(const std::string& s, size_t i, size_t& len) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    len = 0;
+    if (c < 0x80) {
+        len = 1;
+        return c;
+    }
+    int extra = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + size_t(extra) >= s.size()) return 0;
+    uint32_t cp = c & (0x3Fu >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
+        if ((cc & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (cc & 0x3Fu);
+    }
+    static constexpr uint32_t least[4] = {0, 0x80, 0x800, 0x10000};
+    if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    len = size_t(extra) + 1;
+    return cp;
+}
+
 std::vector<uint32_t> DecodeUtf8(const std::string& s) {
     std::vector<uint32_t> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + size_t(extra) >= s.size()) {
+    for (size_t i = 0; i < s.size();) {
+        size_t len;
+        uint32_t cp = DecodeAt(s, i, len);
+        if (len == 0) {
             ++i;  // a stray or truncated byte: skip it
             continue;
         }
-        uint32_t cp = extra == 0 ? c : (c & (0x3Fu >> extra));
-        bool ok = true;
-        for (int k = 1; k <= extra && ok; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
-            ok = (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3Fu);
-        }
-        if (!ok) {
-            ++i;
-            continue;
-        }
         out.push_back(cp);
-        i += size_t(extra) + 1;
+        i += len;
     }
     return out;
+}
+
+// Text drawn in East Asian scripts has no spaces between words: a line may break around any of these.
+bool IsWide(uint32_t cp) {
+    return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+           (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
+// Punctuation that must not begin a line.
+bool NoBreakBefore(uint32_t cp) {
+    switch (cp) {
+        case '!': case ')': case ',': case '.': case ':': case ';': case '?': case ']': case '}':
+        case 0x2019: case 0x201D: case 0x2026: case 0x3001: case 0x3002: case 0x300D: case 0x300F:
+        case 0x3011: case 0x3009: case 0x300B: case 0x30FC: case 0xFF01: case 0xFF09: case 0xFF0C:
+        case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF1F:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Over-compositing of a straight-alpha RGBA32 bitmap onto another at (x, y), clipped to it.
+void Over(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
+    for (int sy = 0; sy < src->h; ++sy) {
+        int dy = y + sy;
+        if (dy < 0 || dy >= dst->h) continue;
+        const uint8_t* srow = static_cast<const uint8_t*>(src->pixels) + size_t(sy) * size_t(src->pitch);
+        uint8_t* drow = static_cast<uint8_t*>(dst->pixels) + size_t(dy) * size_t(dst->pitch);
+        for (int sx = 0; sx < src->w; ++sx) {
+            int dx = x + sx;
+            if (dx < 0 || dx >= dst->w) continue;
+            const uint8_t* sp = srow + sx * 4;
+            uint8_t* dp = drow + dx * 4;
+            const float sa = sp[3] / 255.0f, da = dp[3] / 255.0f;
+            if (sa <= 0) continue;
+            const float oa = sa + da * (1 - sa);
+            for (int k = 0; k < 3; ++k)
+                dp[k] = uint8_t(std::lround((sp[k] * sa + dp[k] * da * (1 - sa)) / oa));
+            dp[3] = uint8_t(std::lround(oa * 255.0f));
+        }
+    }
+}
+
+SDL_Color ToSdl(const Color& c) {
+    auto b = [](float v) { return Uint8(std::lround(std::clamp(std::isfinite(v) ? v : 1.0f, 0.0f, 1.0f) * 255.0f)); };
+    return SDL_Color{b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
 // Byte length of the first maxCodePoints code points of s (a stray byte counts as one).
@@ -224,66 +285,312 @@ int TextRasterizer::LineHeight(const std::string& font, int pixelSize) {
     return f ? TTF_FontHeight(f) : pixelSize;
 }
 
+bool TextRasterizer::HasGlyph(const std::string& font, uint32_t codePoint) {
+    const FontFace& face = Locate(Canonical(font));
+    TTF_Font* f = face.path.empty() ? nullptr : Font(font, 16, 0);
+    return f && TTF_GlyphIsProvided32(f, codePoint);
+}
+
 std::string TextRasterizer::FaceFamily(const std::string& font) {
     TTF_Font* f = Font(font, 16, 0);
     const char* family = f ? TTF_FontFaceFamilyName(f) : nullptr;
     return family ? family : "";
 }
 
-TextBitmap TextRasterizer::Render(const std::string& fontName, int pixelSize, const std::string& whole,
-                                  bool outline, int wrapWidth, HAlign align) {
-    TextBitmap result;
-    if (!ready || whole.empty()) return result;
-    const size_t kept = CodePointPrefix(whole, MaxLabelCodePoints);
-    std::string cut;
-    if (kept < whole.size()) {
-        if (warnedLong.size() < 200 && warnedLong.insert(std::hash<std::string>{}(whole)).second)
-            Log::Warning("Text: a label of " + std::to_string(whole.size()) + " bytes draws only its first " +
-                         std::to_string(MaxLabelCodePoints) + " characters: \"" + Excerpt(whole, 40) + "\"");
-        cut = whole.substr(0, kept);
+std::string TextRasterizer::Drawable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        size_t len;
+        uint32_t cp = DecodeAt(text, i, len);
+        if (len == 0) {
+            ++i;
+            continue;
+        }
+        if (cp == '\t')
+            out += ' ';
+        else if (cp == '\n' || !(cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0x2028 || cp == 0x2029))
+            out.append(text, i, len);
+        i += len;
     }
-    const std::string& text = kept < whole.size() ? cut : whole;
-    std::string family = ResolveFamily(fontName, text);
-    int outlinePx = outline ? OutlineWidth(pixelSize) : 0;
-    TTF_Font* fill = Font(family, pixelSize, 0);
-    if (!fill) return result;
-    result.fontUsed = family;
-    result.lineHeight = TTF_FontHeight(fill) + 2 * outlinePx;
+    return out;
+}
 
-    bool multiline = wrapWidth > 0 || text.find('\n') != std::string::npos;
-    int wrapAlign = align == HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                    : align == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                             : TTF_WRAPPED_ALIGN_LEFT;
-    auto draw = [&](TTF_Font* f, SDL_Color c, int wrap) -> SDL_Surface* {
-        if (!multiline) return TTF_RenderUTF8_Blended(f, text.c_str(), c);
-        TTF_SetFontWrappedAlign(f, wrapAlign);
-        return TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), c, Uint32(std::max(wrap, 0)));
-    };
-    SDL_Surface* body = draw(fill, SDL_Color{255, 255, 255, 255}, wrapWidth);
-    if (!body) {
-        Log::Warning(std::string("Text: rendering failed: ") + TTF_GetError());
-        return result;
+bool TextRasterizer::Lay(const std::string& fontName, int pixelSize, const std::string& whole, int wrapWidth,
+                         bool outline, Laid& out) {
+    out = Laid{};
+    if (!ready || whole.empty()) return false;
+    const size_t kept = CodePointPrefix(whole, MaxLabelCodePoints);
+    if (kept < whole.size() && warnedLong.size() < 200 && warnedLong.insert(std::hash<std::string>{}(whole)).second)
+        Log::Warning("Text: a label of " + std::to_string(whole.size()) + " bytes draws only its first " +
+                     std::to_string(MaxLabelCodePoints) + " characters: \"" + Excerpt(whole, 40) + "\"");
+    // The drawable text, and where each byte of the asked one went (for the colour spans).
+    out.byteMap.assign(kept + 1, 0);
+    out.text.reserve(kept);
+    for (size_t i = 0; i < kept;) {
+        size_t len;
+        uint32_t cp = DecodeAt(whole, i, len);
+        if (len == 0 || i + len > kept) {
+            out.byteMap[i++] = uint32_t(out.text.size());
+            continue;
+        }
+        for (size_t k = 0; k < len; ++k) out.byteMap[i + k] = uint32_t(out.text.size());
+        if (cp == '\t')
+            out.text += ' ';
+        else if (cp == '\n' || !(cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0x2028 || cp == 0x2029))
+            out.text.append(whole, i, len);
+        i += len;
     }
-    if (outlinePx > 0) {
-        TTF_Font* edge = Font(family, pixelSize, outlinePx);
-        SDL_Surface* back =
-            edge ? draw(edge, SDL_Color{0, 0, 0, 255}, wrapWidth > 0 ? wrapWidth + 2 * outlinePx : 0)
-                 : nullptr;
-        if (back) {
-            SDL_Surface* canvas = SDL_ConvertSurfaceFormat(back, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(back);
-            if (canvas) {
-                SDL_SetSurfaceBlendMode(body, SDL_BLENDMODE_BLEND);
-                SDL_Rect at{outlinePx, outlinePx, body->w, body->h};
-                SDL_BlitSurface(body, nullptr, canvas, &at);
-                SDL_FreeSurface(body);
-                result.surface.reset(canvas);
-                return result;
+    out.byteMap[kept] = uint32_t(out.text.size());
+    if (out.text.empty()) return false;
+    const std::string& text = out.text;
+
+    out.family = ResolveFamily(fontName, text);
+    TTF_Font* fill = Font(out.family, pixelSize, 0);
+    if (!fill) return false;
+    out.outline = outline ? OutlineWidth(pixelSize) : 0;
+    out.lineSkip = std::max(TTF_FontLineSkip(fill), 1);
+    auto width = [&](size_t b, size_t e) {
+        if (e <= b) return 0;
+        std::string piece = text.substr(b, e - b);
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(fill, piece.c_str(), &w, &h) == 0 ? w : 0;
+    };
+    auto cpAt = [&](size_t i, size_t& len) { return DecodeAt(text, i, len); };
+    const int maxLines = std::max(1, (MaxBitmapSide - TTF_FontHeight(fill) - 2 * OutlineWidth(pixelSize)) / out.lineSkip + 1);
+    const int maxWidth = MaxBitmapSide - 2 * OutlineWidth(pixelSize);
+    auto push = [&](size_t b, size_t e) {
+        if (int(out.lines.size()) >= maxLines) return;
+        while (e > b && text[e - 1] == ' ') --e;
+        int w = width(b, e);
+        if (w > maxWidth) {
+            std::string piece = text.substr(b, e - b);
+            int extent = 0, count = 0;
+            if (TTF_MeasureUTF8(fill, piece.c_str(), maxWidth, &extent, &count) == 0) {
+                e = b + CodePointPrefix(piece, size_t(std::max(count, 0)));
+                w = width(b, e);
+            }
+        }
+        out.lines.push_back({b, e, w});
+    };
+    for (size_t para = 0; para <= text.size();) {
+        size_t pe = text.find('\n', para);
+        if (pe == std::string::npos) pe = text.size();
+        if (wrapWidth <= 0 || para == pe) {
+            push(para, pe);
+        } else {
+            size_t pos = para;
+            while (pos < pe && int(out.lines.size()) < maxLines) {
+                // Only a window of the rest is measured: a line holds no more glyphs than this.
+                size_t windowCps = size_t(wrapWidth) * 4 / size_t(std::max(pixelSize, 1)) + 16;
+                size_t windowEnd = pos + CodePointPrefix(text.substr(pos, pe - pos), windowCps);
+                std::string rest = text.substr(pos, windowEnd - pos);
+                int extent = 0, count = 0;
+                if (TTF_MeasureUTF8(fill, rest.c_str(), wrapWidth, &extent, &count) != 0) count = int(rest.size());
+                size_t fitEnd = pos + CodePointPrefix(rest, size_t(std::max(count, 0)));
+                if (fitEnd >= pe) {
+                    push(pos, pe);
+                    break;
+                }
+                // The last place in [pos, fitEnd] where the line may end.
+                size_t brk = 0;
+                uint32_t prev = 0;
+                for (size_t i = pos; i <= fitEnd && i < pe;) {
+                    size_t len;
+                    uint32_t cp = cpAt(i, len);
+                    if (i > pos && !NoBreakBefore(cp) && (prev == ' ' || cp == ' ' || IsWide(cp) || IsWide(prev)))
+                        brk = i;
+                    prev = cp;
+                    i += std::max<size_t>(len, 1);
+                }
+                if (brk == 0) {
+                    // A word wider than the line: cut between its letters, at least one per line.
+                    brk = fitEnd > pos ? fitEnd : pos + std::max<size_t>(CodePointPrefix(rest, 1), 1);
+                    out.brokeWord = true;
+                }
+                push(pos, brk);
+                pos = brk;
+                while (pos < pe && text[pos] == ' ') ++pos;
+            }
+        }
+        if (pe == text.size()) break;
+        para = pe + 1;
+    }
+    for (const Line& l : out.lines) out.width = std::max(out.width, l.width);
+    out.width += 2 * out.outline;
+    out.height = int(out.lines.size() - 1) * out.lineSkip + TTF_FontHeight(fill) + 2 * out.outline;
+    return out.width > 0 || out.lines.size() > 1;
+}
+
+TextRasterizer::Extent TextRasterizer::Measure(const std::string& font, int pixelSize, const std::string& text,
+                                               int wrapWidth, bool outline) {
+    Laid l;
+    Extent e;
+    if (!Lay(font, std::clamp(pixelSize, 4, 512), text, wrapWidth, outline, l)) return e;
+    return {l.width, l.height, int(l.lines.size()), l.brokeWord};
+}
+
+int TextRasterizer::LineWidth(const std::string& font, int pixelSize, const std::string& text) {
+    if (!ready || text.empty()) return 0;
+    std::string drawable = Drawable(text);
+    TTF_Font* f = Font(ResolveFamily(font, drawable), pixelSize, 0);
+    int w = 0, h = 0;
+    return f && !drawable.empty() && TTF_SizeUTF8(f, drawable.c_str(), &w, &h) == 0 ? w : 0;
+}
+
+TextFit TextRasterizer::FitSize(const std::string& font, const std::string& text, float boxWidth, float boxHeight,
+                                float maxSize, float minSize, bool wrap, bool outline) {
+    auto px = [](float v) { return std::isfinite(v) ? int(std::clamp(std::lround(v), 4L, 400L)) : 12; };
+    const int lo = px(minSize), hi = std::max(lo, px(maxSize));
+    const float bw = std::isfinite(boxWidth) ? std::max(boxWidth, 0.0f) : 0.0f;
+    const float bh = std::isfinite(boxHeight) ? std::max(boxHeight, 0.0f) : 0.0f;
+    std::string key;
+    key.reserve(text.size() + font.size() + 48);
+    key += font;
+    key += '\x1f';
+    for (float v : {bw, bh}) key += std::to_string(v) + '\x1f';
+    key += std::to_string(lo) + '\x1f' + std::to_string(hi) + (wrap ? "w" : "-") + (outline ? "o" : "-") + '\x1f';
+    key += text;
+    if (auto it = fitCache.find(key); it != fitCache.end()) {
+        ++fitHits;
+        return it->second;
+    }
+    ++fitMisses;
+    const int wrapWidth = wrap ? std::max(int(bw), 1) : 0;
+    auto at = [&](int size) {
+        Extent e = Measure(font, size, text, wrapWidth, outline);
+        return TextFit{size, float(e.width) <= bw && float(e.height) <= bh && !e.brokeWord, e.width, e.height};
+    };
+    TextFit best = at(hi);
+    if (!best.fits) {
+        TextFit floor = at(lo);
+        best = floor;
+        if (floor.fits) {
+            // The largest fitting size in (lo, hi): fitting is taken to shrink with the size.
+            int a = lo, b = hi;  // a fits, b does not
+            while (b - a > 1) {
+                int m = (a + b) / 2;
+                TextFit t = at(m);
+                if (t.fits) {
+                    a = m;
+                    best = t;
+                } else {
+                    b = m;
+                }
             }
         }
     }
-    result.surface.reset(SDL_ConvertSurfaceFormat(body, SDL_PIXELFORMAT_RGBA32, 0));
-    SDL_FreeSurface(body);
+    if (fitCache.size() >= MaxFitEntries) fitCache.clear();
+    fitCache.emplace(std::move(key), best);
+    return best;
+}
+
+TextBitmap TextRasterizer::Render(const std::string& fontName, int pixelSize, const std::string& text,
+                                  bool outline, int wrapWidth, HAlign align) {
+    TextRequest r;
+    r.font = fontName;
+    r.pixelSize = pixelSize;
+    r.text = text;
+    r.outline = outline;
+    r.wrapWidth = wrapWidth;
+    r.align = align;
+    return Render(r);
+}
+
+TextBitmap TextRasterizer::Render(const TextRequest& req) {
+    TextBitmap result;
+    Laid l;
+    const int pixelSize = std::clamp(req.pixelSize, 4, 512);
+    if (!Lay(req.font, pixelSize, req.text, req.wrapWidth, req.outline, l)) return result;
+    TTF_Font* fill = Font(l.family, pixelSize, 0);
+    TTF_Font* edge = l.outline > 0 ? Font(l.family, pixelSize, l.outline) : nullptr;
+    if (!fill) return result;
+    result.fontUsed = l.family;
+    result.lineHeight = TTF_FontHeight(fill) + 2 * l.outline;
+    if (l.width <= 0 || l.height <= 0) return result;
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, l.width, l.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!canvas) return result;
+    std::memset(canvas->pixels, 0, size_t(canvas->pitch) * size_t(canvas->h));
+
+    // Colour runs in drawable bytes.
+    const bool colored = !req.spans.empty();
+    struct Run {
+        size_t b, e;
+        SDL_Color c;
+    };
+    std::vector<Run> runs;
+    auto mapped = [&](uint64_t at) { return size_t(l.byteMap[std::min<uint64_t>(at, l.byteMap.size() - 1)]); };
+    for (const TextSpan& sp : req.spans) {
+        size_t b = mapped(sp.start), e = mapped(uint64_t(sp.start) + sp.length);
+        if (e > b) runs.push_back({b, e, ToSdl(sp.color)});
+    }
+    const SDL_Color base = colored ? ToSdl(Color(req.baseColor.r, req.baseColor.g, req.baseColor.b, 1))
+                                   : SDL_Color{255, 255, 255, 255};
+    auto width = [&](size_t b, size_t e) {
+        if (e <= b) return 0;
+        std::string piece = l.text.substr(b, e - b);
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(fill, piece.c_str(), &w, &h) == 0 ? w : 0;
+    };
+    auto draw = [&](TTF_Font* f, size_t b, size_t e, SDL_Color c, int x, int y) {
+        if (e <= b) return;
+        std::string piece = l.text.substr(b, e - b);
+        SDL_Surface* g = TTF_RenderUTF8_Blended(f, piece.c_str(), c);
+        if (!g) return;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(g, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(g);
+        if (!rgba) return;
+        Over(canvas, rgba, x, y);
+        SDL_FreeSurface(rgba);
+    };
+    const int inner = l.width - 2 * l.outline;
+    for (int pass = edge ? 0 : 1; pass < 2; ++pass) {
+        for (size_t i = 0; i < l.lines.size(); ++i) {
+            const Line& line = l.lines[i];
+            int x = req.align == HAlign::Center  ? (inner - line.width) / 2
+                    : req.align == HAlign::Right ? inner - line.width
+                                                 : 0;
+            int y = int(i) * l.lineSkip;
+            // The line in pieces of one colour each.
+            size_t at = line.begin;
+            while (at < line.end) {
+                size_t next = line.end;
+                SDL_Color c = base;
+                for (const Run& r : runs) {
+                    if (r.b <= at && at < r.e) {
+                        c = r.c;
+                        next = std::min(next, r.e);
+                    } else if (r.b > at) {
+                        next = std::min(next, r.b);
+                    }
+                }
+                int dx = x + width(line.begin, at);
+                if (pass == 0)
+                    draw(edge, at, next, SDL_Color{0, 0, 0, 255}, dx, y);
+                else
+                    draw(fill, at, next, c, dx + l.outline, y + l.outline);
+                at = next;
+            }
+            if (pass == 1 && req.underlineLength > 0) {
+                size_t ub = std::max(mapped(req.underlineStart), line.begin);
+                size_t ue = std::min(mapped(uint64_t(req.underlineStart) + req.underlineLength), line.end);
+                if (ue > ub) {
+                    int x0 = x + l.outline + width(line.begin, ub), x1 = x + l.outline + width(line.begin, ue);
+                    int thick = std::max(1, pixelSize / 14);
+                    int uy = y + l.outline + std::min(TTF_FontAscent(fill) + std::max(1, pixelSize / 10),
+                                                      l.height - thick);
+                    SDL_Surface* bar = SDL_CreateRGBSurfaceWithFormat(0, std::max(x1 - x0, 1), thick, 32,
+                                                                      SDL_PIXELFORMAT_RGBA32);
+                    if (bar) {
+                        SDL_FillRect(bar, nullptr, SDL_MapRGBA(bar->format, base.r, base.g, base.b, 255));
+                        Over(canvas, bar, x0, uy);
+                        SDL_FreeSurface(bar);
+                    }
+                }
+            }
+        }
+    }
+    result.surface.reset(canvas);
     return result;
 }
 

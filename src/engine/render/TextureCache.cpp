@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -105,12 +106,37 @@ const GlTexture* TextureCache::MaterialTexture(const std::string& name) {
 
 const GlTexture* TextureCache::Text(const std::string& font, int pixelSize, const std::string& text,
                                     bool outline, int wrapWidth, HAlign align) {
-    if (text.empty()) return nullptr;
-    std::string key = font + '\x1f' + std::to_string(pixelSize) + '\x1f' + (outline ? '1' : '0') + '\x1f' +
-                      std::to_string(wrapWidth) + '\x1f' + char('0' + int(align)) + '\x1f' + text;
+    TextRequest r;
+    r.font = font;
+    r.pixelSize = pixelSize;
+    r.text = text;
+    r.outline = outline;
+    r.wrapWidth = wrapWidth;
+    r.align = align;
+    return Text(r);
+}
+
+const GlTexture* TextureCache::Text(const TextRequest& r) {
+    if (r.text.empty()) return nullptr;
+    std::string key = r.font + '\x1f' + std::to_string(r.pixelSize) + '\x1f' + (r.outline ? '1' : '0') + '\x1f' +
+                      std::to_string(r.wrapWidth) + '\x1f' + char('0' + int(r.align)) + '\x1f';
+    if (!r.spans.empty()) {
+        // Coloured text carries its colours in the bitmap.
+        auto hex = [&](const Color& c) {
+            for (float v : {c.r, c.g, c.b, c.a}) key += std::to_string(std::lround(v * 255.0f)) + ',';
+        };
+        hex(r.baseColor);
+        for (const TextSpan& sp : r.spans) {
+            key += std::to_string(sp.start) + '+' + std::to_string(sp.length) + ':';
+            hex(sp.color);
+        }
+    }
+    if (r.underlineLength > 0) key += "u" + std::to_string(r.underlineStart) + '+' + std::to_string(r.underlineLength);
+    key += '\x1f';
+    key += r.text;
     auto it = texts.find(key);
     if (it == texts.end()) {
-        TextBitmap bmp = rasterizer.Render(font, pixelSize, text, outline, wrapWidth, align);
+        TextBitmap bmp = rasterizer.Render(r);
         Entry e{Upload(bmp.surface.get(), false), frame};
         e.tex.lineHeight = bmp.lineHeight;
         it = texts.emplace(std::move(key), e).first;

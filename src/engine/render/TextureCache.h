@@ -32,6 +32,7 @@ public:
     const GlTexture* MaterialTexture(const std::string& name);
     const GlTexture* Text(const std::string& font, int pixelSize, const std::string& text, bool outline,
                           int wrapWidth, HAlign align);
+    const GlTexture* Text(const TextRequest& request);
     GLuint White() const { return white; }
     // Lets go of every texture without deleting it (its context is gone).
     void Forget();

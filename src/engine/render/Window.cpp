@@ -5,10 +5,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 
 namespace engine::render {
+namespace {
+constexpr size_t kMaxPasteBytes = 4096;
+}
 
 Window::~Window() { Destroy(); }
 
@@ -93,12 +99,29 @@ void Window::Swap() {
 }
 
 void Window::SetTextInput(bool on) {
-    if (on == textInput) return;
-    textInput = on;
-    if (on)
-        SDL_StartTextInput();
-    else
-        SDL_StopTextInput();
+    if (on != textInput) {
+        textInput = on;
+        if (on)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+    if (on) ApplyTextInputArea();
+}
+
+void Window::ApplyTextInputArea() {
+    const Input::Area& a = Input::TextInputArea();
+    if (!window || !(a.w > 0) || !(a.h > 0)) return;
+    if (a.x == areaX && a.y == areaY && a.w == areaW && a.h == areaH) return;
+    areaX = a.x, areaY = a.y, areaW = a.w, areaH = a.h;
+    // Drawable pixels from the bottom-left to window points from the top-left.
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    float sx = dw > 0 ? float(ww) / float(dw) : 1.0f, sy = dh > 0 ? float(wh) / float(dh) : 1.0f;
+    SDL_Rect r{int(a.x * sx), int((float(dh) - a.y - a.h) * sy), std::max(int(a.w * sx), 1),
+               std::max(int(a.h * sy), 1)};
+    SDL_SetTextInputRect(&r);
 }
 
 void Window::SetTitle(const std::string& title) {
@@ -205,12 +228,33 @@ void Window::PollEvents(InputEvents& e) {
                     case SDLK_ESCAPE:
                         e.escape = true;
                         break;
+                    case SDLK_v:
+                        if (textInput && (ev.key.keysym.mod & KMOD_CTRL) && SDL_HasClipboardText()) {
+                            if (char* clip = SDL_GetClipboardText()) {
+                                // A field keeps a few dozen characters; a huge clipboard is not carried whole.
+                                std::string pasted(clip, strnlen(clip, kMaxPasteBytes));
+                                SDL_free(clip);
+                                e.text += pasted;
+                            }
+                        }
+                        break;
                     default:
                         break;
                 }
                 break;
             case SDL_TEXTINPUT:
-                if (textInput) e.text += ev.text.text;
+                if (!textInput) break;
+                e.text += ev.text.text;
+                // A commit ends the composition it replaces.
+                e.compositionChanged = true;
+                e.composition.clear();
+                e.compositionCursor = 0;
+                break;
+            case SDL_TEXTEDITING:
+                if (!textInput) break;
+                e.compositionChanged = true;
+                e.composition = ev.edit.text;
+                e.compositionCursor = ev.edit.start;
                 break;
             default:
                 break;

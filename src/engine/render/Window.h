@@ -32,6 +32,7 @@ public:
 
     void PollEvents(InputEvents& events);
     void Swap();
+    // Text input on or off; while on, the input method's window follows Input::TextInputArea().
     void SetTextInput(bool on);
     bool TextInputOn() const { return textInput; }
     void SetTitle(const std::string& title);
@@ -49,10 +50,12 @@ public:
 
 private:
     void UpdatePointer(float windowX, float windowY, InputEvents& events) const;
+    void ApplyTextInputArea();
 
     SDL_Window* window = nullptr;
     void* context = nullptr;
     bool textInput = false;
+    float areaX = 0, areaY = 0, areaW = 0, areaH = 0;  // the text input rect last given to SDL
     bool pointerDown = false;
     bool minimised = false;
     float pointerX = 0, pointerY = 0;

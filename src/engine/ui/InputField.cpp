@@ -1,7 +1,15 @@
 #include "engine/ui/InputField.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Input.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/ui/CanvasMapping.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/detail/Registered.h"
 
@@ -9,52 +17,156 @@ namespace engine::ui {
 
 REGISTER_COMPONENT(InputField);
 
+namespace {
+
+// The code point at s[i] and its length; length 0 for a broken sequence (stray continuation byte,
+// cut sequence, overlong form, surrogate, past U+10FFFF).
+uint32_t Decode(std::string_view s, size_t i, size_t& len) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    len = 0;
+    if (c < 0x80) {
+        len = 1;
+        return c;
+    }
+    const int extra = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + size_t(extra) >= s.size()) return 0;
+    uint32_t cp = c & (0x3Fu >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
+        if ((cc & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (cc & 0x3Fu);
+    }
+    static constexpr uint32_t least[4] = {0, 0x80, 0x800, 0x10000};
+    if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    len = size_t(extra) + 1;
+    return cp;
+}
+
+bool IsControl(uint32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0x2028 || cp == 0x2029 || cp == 0xFEFF;
+}
+
+// Byte length of the first n code points of valid UTF-8.
+size_t PrefixBytes(std::string_view s, size_t n) {
+    size_t i = 0;
+    for (; i < s.size() && n > 0; --n) {
+        size_t len;
+        Decode(s, i, len);
+        i += len ? len : 1;
+    }
+    return i;
+}
+
+}  // namespace
+
+std::string InputField::Clean(std::string_view in, int limit) {
+    std::string out;
+    out.reserve(std::min(in.size(), size_t(256)));
+    size_t count = 0;
+    for (size_t i = 0; i < in.size();) {
+        if (limit > 0 && count >= size_t(limit)) break;
+        size_t len;
+        const uint32_t cp = Decode(in, i, len);
+        if (len == 0) {
+            ++i;
+            continue;
+        }
+        if (!IsControl(cp)) {
+            out.append(in.substr(i, len));
+            ++count;
+        }
+        i += len;
+    }
+    return out;
+}
+
+size_t InputField::CodePoints(std::string_view s) {
+    size_t n = 0;
+    for (size_t i = 0; i < s.size();) {
+        size_t len;
+        Decode(s, i, len);
+        i += len ? len : 1;
+        ++n;
+    }
+    return n;
+}
+
 void InputField::Awake() {
     UiSystem::EnsureInstalled();
     detail::Registered<InputField>().emplace_back(this);
 }
 
-void InputField::Focus() { focused = true; }
+// Authored text obeys the same rules as typed text.
+void InputField::Start() { text = Clean(text, characterLimit); }
+
+void InputField::OnDisable() { EndEdit(); }
+
+void InputField::Focus() {
+    if (focused) return;
+    focused = true;
+    composing.clear();
+    composingCursor = 0;
+    blinkFrom = Time::unscaledTime;
+}
+
 void InputField::EndEdit() {
     if (!focused) return;
     focused = false;
+    composing.clear();
+    composingCursor = 0;
+    if (Input::TextInputArea().w > 0) Input::SetTextInputArea({});
     onEndEdit.Invoke(text);
 }
 
-static size_t CodePoints(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
+bool InputField::CaretVisible() const {
+    if (!focused) return false;
+    return std::fmod(std::max(Time::unscaledTime - blinkFrom, 0.0f), 1.0f) < 0.5f;
+}
+
+size_t InputField::CaretByte() const {
+    return text.size() + PrefixBytes(composing, size_t(std::max(composingCursor, 0)));
 }
 
 void InputField::ProcessInput() {
     if (!focused || !isActiveAndEnabled()) return;
-    bool changed = false;
-    for (unsigned char c : Input::inputString()) (void)c;
-    std::string add = Input::inputString();
-    // Drop control characters typed in.
-    std::string clean;
-    for (unsigned char c : add)
-        if (c >= 0x20 && c != 0x7f) clean.push_back(static_cast<char>(c));
-    size_t pos = 0;
-    while (pos < clean.size()) {
-        size_t len = 1;
-        unsigned char c = clean[pos];
-        if (c >= 0xF0) len = 4; else if (c >= 0xE0) len = 3; else if (c >= 0xC0) len = 2;
-        if (characterLimit > 0 && CodePoints(text) >= static_cast<size_t>(characterLimit)) break;
-        text += clean.substr(pos, len);
-        pos += len;
-        changed = true;
+    auto* rt = gameObject()->GetComponent<RectTransform>();
+    if (Input::GetMouseButtonDown(0)) {
+        const Vector2 at = UiSystem::ScreenToCanvas(Input::mousePosition(), Screen::width, Screen::height);
+        if (!rt || !rt->rect().Contains(at)) {
+            EndEdit();
+            return;
+        }
     }
-    if (Input::GetKeyDown(Key::Backspace) && !text.empty()) {
-        size_t i = text.size() - 1;
-        while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
-        text.erase(i);
-        changed = true;
+    const std::string before = text;
+    if (!Input::inputString().empty()) {
+        const int room = characterLimit > 0 ? characterLimit - int(CodePoints(text)) : 0;
+        if (characterLimit <= 0 || room > 0) text += Clean(Input::inputString(), characterLimit > 0 ? room : 0);
     }
-    if (changed) onValueChanged.Invoke(text);
-    if (Input::GetKeyDown(Key::Return)) EndEdit();
+    const std::string nowComposing = Clean(Input::compositionString(), 0);
+    const int nowCursor = std::min(Input::compositionCursor(), int(CodePoints(nowComposing)));
+    if (nowComposing != composing || nowCursor != composingCursor) blinkFrom = Time::unscaledTime;
+    composing = nowComposing;
+    composingCursor = nowCursor;
+    // While composing, the input method owns Backspace and Enter.
+    if (composing.empty()) {
+        if (Input::GetKeyDown(Key::Backspace) && !text.empty()) {
+            size_t i = text.size() - 1;
+            while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+            text.erase(i);
+        }
+    }
+    if (text != before) {
+        blinkFrom = Time::unscaledTime;
+        onValueChanged.Invoke(text);
+    }
+    if (rt) {
+        // The input method's candidate list opens by the field.
+        const Rect r = rt->rect();
+        const auto map = render::CanvasMapping::ForWindow(Screen::width, Screen::height);
+        const Vector2 p = map.ToPixels({r.x + render::CanvasWidth * 0.5f, r.y + render::CanvasHeight * 0.5f});
+        Input::SetTextInputArea({p.x, p.y, map.LengthToPixels(r.width), map.LengthToPixels(r.height)});
+    }
+    if (composing.empty() && Input::GetKeyDown(Key::Return)) EndEdit();
 }
 
 }  // namespace engine::ui

@@ -19,11 +19,17 @@ public:
     TextAlign alignment = TextAlign::Center;
     bool richText = false;
     bool bold = false;
+    // Shrink to fit (screen texts): drawn at the largest size from fontSizeMin to fontSize at which
+    // the text fits its rect; below that it is drawn at fontSizeMin and clipped to the rect.
+    bool enableAutoSizing = false;
+    float fontSizeMin = 12;
+    bool enableWordWrapping = true;
     template <class V>
     void TextFields(V& v) {
         v("text", text); v("font", font); v("material", material); v("sharedMaterial", sharedMaterial);
         v("fontSize", fontSize); v("color", color); v("alignment", alignment); v("richText", richText);
-        v("bold", bold); v("raycastTarget", raycastTarget);
+        v("bold", bold); v("raycastTarget", raycastTarget); v("enableAutoSizing", enableAutoSizing);
+        v("fontSizeMin", fontSizeMin); v("enableWordWrapping", enableWordWrapping);
     }
     void SetText(const std::string& t) { text = t; }
 };

@@ -203,7 +203,7 @@ TEST_F(SceneRender, UiTreeKeepsOrderGroupsFillAndFonts) {
     lrt->anchorMax = {1, 1};
     lrt->sizeDelta = {0, 0};
     auto* text = label->AddComponent<ui::Text>();
-    text->text = "<b>ПОСЛЕДНИЙ</b> КРУГ";
+    text->text = "<color=#FF0000>ПОСЛЕДНИЙ</color> КРУГ";
     text->richText = true;
     text->bold = true;
     text->material = "Cyrillic-TitleUnderlay";
@@ -232,6 +232,10 @@ TEST_F(SceneRender, UiTreeKeepsOrderGroupsFillAndFonts) {
     ASSERT_EQ(f.ui[1].type, render::UiElement::Type::Text);
     const auto& t = f.ui[1].text;
     EXPECT_EQ(t.text, "ПОСЛЕДНИЙ КРУГ");
+    ASSERT_EQ(t.spans.size(), 1u);
+    EXPECT_EQ(t.spans[0].start, 0u);
+    EXPECT_EQ(t.spans[0].length, std::string("ПОСЛЕДНИЙ").size());
+    EXPECT_EQ(t.spans[0].color, Color(1, 0, 0, 1));
     EXPECT_EQ(t.font, "DejaVuSans-Bold");
     EXPECT_TRUE(t.outline);
     EXPECT_EQ(t.hAlign, render::HAlign::Left);
@@ -257,7 +261,14 @@ TEST_F(SceneRender, UiTreeKeepsOrderGroupsFillAndFonts) {
     EXPECT_EQ(f.ui[1].text.text, "a < b");
     EXPECT_EQ(f.ui[1].text.font, "DejaVuSans");
     EXPECT_FALSE(f.ui[1].text.outline);
-    EXPECT_EQ(SceneRenderer::StripTags("<color=#ff0000>3</color> / <size=20>5</size>"), "3 / 5");
+    // Rich text draws its colour runs and leaves other tags as written; plain text is literal.
+    std::vector<render::TextSpan> spans;
+    EXPECT_EQ(SceneRenderer::DrawnText("<color=#ff0000>3</color> / <size=20>5&lt;</size>", true, spans),
+              "3 / <size=20>5<</size>");
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].length, 1u);
+    EXPECT_EQ(SceneRenderer::DrawnText("<color=#ff0000>3</color>", false, spans), "<color=#ff0000>3</color>");
+    EXPECT_TRUE(spans.empty());
 }
 
 TEST_F(SceneRender, EffectsReplayWhenShownAndLoopingOnesWrap) {
