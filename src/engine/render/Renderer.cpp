@@ -1196,7 +1196,7 @@ void Renderer::Impl::DrawUi(const FrameDesc& frame, int w, int h) {
             if (t.caret >= 0) {
                 int outline = t.outline ? TextRasterizer::OutlineWidth(px) : 0;
                 size_t at = std::min(size_t(t.caret), t.text.size());
-                float cxp = x + float(outline) + float(text->LineWidth(t.font, px, t.text.substr(0, at)));
+                float cxp = x + float(outline) + float(text->LineWidth(t.font, px, t.text, at));
                 if (!tex) cxp = ha == HAlign::Left ? p.x : ha == HAlign::Center ? p.x + pw * 0.5f : p.x + pw;
                 float cw = std::max(1.0f, std::round(2.0f * map.scale));
                 cxp = std::min(cxp, p.x + pw - cw);

@@ -314,17 +314,7 @@ void AddUi(FrameDesc& frame, SceneRenderer::Counts& counts) {
             ++counts.ui;
         }
         if (txt && txt->enabled() && !txt->text.empty()) {
-            render::UiTextDesc d;
-            d.rect = rect;
-            d.text = SceneRenderer::DrawnText(txt->text, txt->richText, d.spans);
-            d.font = FontName(txt->font, txt->bold);
-            d.size = txt->fontSize;
-            d.color = WithAlpha(txt->color, alpha);
-            Align(txt->alignment, d.hAlign, d.vAlign);
-            d.wrap = txt->enableWordWrapping;
-            d.autoSize = txt->enableAutoSizing;
-            d.sizeMin = txt->fontSizeMin;
-            d.outline = MaterialOutlines(txt->material);
+            render::UiTextDesc d = SceneRenderer::DescribeText(*txt, rect, alpha);
             frame.AddText(d);
             ++counts.ui;
         }
@@ -391,6 +381,21 @@ Matrix4 SceneRenderer::LocalToWorld(const Object* o) {
 std::optional<render::PoseKind> SceneRenderer::MapPose(PoseKind kind) {
     if (static_cast<int>(kind) < 0 || static_cast<int>(kind) >= render::PoseKindCount) return std::nullopt;
     return kind;
+}
+
+render::UiTextDesc SceneRenderer::DescribeText(const ui::TextBase& txt, const render::CanvasRect& rect, float alpha) {
+    render::UiTextDesc d;
+    d.rect = rect;
+    d.text = DrawnText(txt.text, txt.richText, d.spans);
+    d.font = FontName(txt.font, txt.bold);
+    d.size = txt.fontSize;
+    d.color = WithAlpha(txt.color, alpha);
+    Align(txt.alignment, d.hAlign, d.vAlign);
+    d.wrap = txt.enableWordWrapping;
+    d.autoSize = txt.enableAutoSizing;
+    d.sizeMin = txt.fontSizeMin;
+    d.outline = MaterialOutlines(txt.material);
+    return d;
 }
 
 std::string SceneRenderer::DrawnText(const std::string& text, bool rich, std::vector<render::TextSpan>& spans) {

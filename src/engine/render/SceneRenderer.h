@@ -13,6 +13,9 @@
 namespace engine {
 
 class Object;
+namespace ui {
+class TextBase;
+}
 
 class SceneRenderer {
 public:
@@ -36,6 +39,9 @@ public:
     static std::optional<render::PoseKind> MapPose(PoseKind kind);
     // The string a text draws and its colour spans: rich text is parsed (colour runs coloured,
     // "&lt;" and "&amp;" literal, other tags drawn as written); other text is drawn literally.
+    // How a screen text in a rect (canvas units, origin bottom-left) is drawn: font cut, outline,
+    // colour runs, wrapping and shrink-to-fit as the renderer gets them.
+    static render::UiTextDesc DescribeText(const ui::TextBase& text, const render::CanvasRect& rect, float alpha = 1);
     static std::string DrawnText(const std::string& text, bool rich, std::vector<render::TextSpan>& spans);
 };
 

@@ -430,12 +430,12 @@ TextRasterizer::Extent TextRasterizer::Measure(const std::string& font, int pixe
     return {l.width, l.height, int(l.lines.size()), l.brokeWord};
 }
 
-int TextRasterizer::LineWidth(const std::string& font, int pixelSize, const std::string& text) {
+int TextRasterizer::LineWidth(const std::string& font, int pixelSize, const std::string& text, size_t prefixBytes) {
     if (!ready || text.empty()) return 0;
-    std::string drawable = Drawable(text);
-    TTF_Font* f = Font(ResolveFamily(font, drawable), pixelSize, 0);
+    TTF_Font* f = Font(ResolveFamily(font, Drawable(text)), pixelSize, 0);
+    std::string prefix = Drawable(text.substr(0, std::min(prefixBytes, text.size())));
     int w = 0, h = 0;
-    return f && !drawable.empty() && TTF_SizeUTF8(f, drawable.c_str(), &w, &h) == 0 ? w : 0;
+    return f && !prefix.empty() && TTF_SizeUTF8(f, prefix.c_str(), &w, &h) == 0 ? w : 0;
 }
 
 TextFit TextRasterizer::FitSize(const std::string& font, const std::string& text, float boxWidth, float boxHeight,

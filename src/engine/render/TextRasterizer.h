@@ -73,8 +73,9 @@ public:
     };
     Extent Measure(const std::string& font, int pixelSize, const std::string& text, int wrapWidth = 0,
                    bool outline = false);
-    // Pixel width of one line of text (no wrapping), for placing a caret.
-    int LineWidth(const std::string& font, int pixelSize, const std::string& text);
+    // Pixel width of one line of text (no wrapping), or of its first prefixBytes, in the font the
+    // whole text is drawn with: where a caret goes.
+    int LineWidth(const std::string& font, int pixelSize, const std::string& text, size_t prefixBytes = std::string::npos);
     // Shrink to fit in pixels: sizes are rounded to whole pixels and clamped to 4..400. Remembered
     // per (font, text, box, sizes, wrap, outline): texts change rarely and frames are many.
     TextFit FitSize(const std::string& font, const std::string& text, float boxWidth, float boxHeight,

@@ -146,6 +146,48 @@ TEST_F(RenderWindow, KeysTextPauseAndQuit) {
     EXPECT_TRUE(Poll().quit);
 }
 
+// The input method's composition and Ctrl+V reach a field's input only while text input is on.
+TEST_F(RenderWindow, CompositionAndPasteWhileTextInputIsOn) {
+    auto editing = [](const char* utf8, int cursor) {
+        SDL_Event e{};
+        e.type = SDL_TEXTEDITING;
+        std::strncpy(e.edit.text, utf8, sizeof(e.edit.text) - 1);
+        e.edit.start = cursor;
+        return e;
+    };
+    SDL_Event paste = Key(SDLK_v);
+    paste.key.keysym.mod = KMOD_LCTRL;
+    ASSERT_EQ(SDL_SetClipboardText("Ava\nBo"), 0);
+    Push(editing("ni", 2));
+    Push(paste);
+    InputEvents e = Poll();
+    EXPECT_FALSE(e.compositionChanged);
+    EXPECT_EQ(e.text, "");
+
+    window.SetTextInput(true);
+    Push(editing("ni", 2));
+    e = Poll();
+    EXPECT_TRUE(e.compositionChanged);
+    EXPECT_EQ(e.composition, "ni");
+    EXPECT_EQ(e.compositionCursor, 2);
+    // A commit ends the composition, even without the input method's empty update after it.
+    Push(editing("你好", 2));
+    Push(Text("你好"));
+    e = Poll();
+    EXPECT_EQ(e.text, "你好");
+    EXPECT_TRUE(e.compositionChanged);
+    EXPECT_EQ(e.composition, "");
+    Push(paste);
+    e = Poll();
+    EXPECT_EQ(e.text, "Ava\nBo") << "the field strips the line break";
+    engine::Input::Reset();
+    InputBridge::Feed(e);
+    engine::Input::Sample();
+    EXPECT_EQ(engine::Input::inputString(), "Ava\nBo");
+    engine::Input::Reset();
+    window.SetTextInput(false);
+}
+
 TEST_F(RenderWindow, FrameCapHoldsTheRateAndNeverStallsLong) {
     window.WaitForFrameCap(60);
     auto start = std::chrono::steady_clock::now();
