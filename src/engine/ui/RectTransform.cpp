@@ -3,24 +3,33 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
 
 REGISTER_COMPONENT(RectTransform);
 
 namespace {
-Rect CanvasRect() { return {-kReferenceWidth / 2, -kReferenceHeight / 2, kReferenceWidth, kReferenceHeight}; }
+Rect CanvasRect() { return UiSystem::CanvasRect(); }
+
+// The nearest rect above: the parent element's, or the canvas's.
+const RectTransform* ParentRectTransform(const Object* o) {
+    for (const Object* p = o->parent(); p; p = p->parent()) {
+        if (p->GetComponent<Canvas>()) return nullptr;
+        if (auto* rt = p->GetComponent<RectTransform>()) return rt;
+    }
+    return nullptr;
+}
 
 Rect ParentRect(const Object* o) {
-    for (const Object* p = o->parent(); p; p = p->parent()) {
-        if (p->GetComponent<Canvas>()) return CanvasRect();
-        if (auto* rt = p->GetComponent<RectTransform>()) return rt->rect();
-    }
-    return CanvasRect();
+    const RectTransform* p = ParentRectTransform(o);
+    return p ? p->rect() : CanvasRect();
 }
 }  // namespace
 
 Rect RectTransform::rect() const {
+    // A canvas's own rect is the whole canvas, whatever its fields say.
+    if (gameObject()->GetComponent<Canvas>()) return CanvasRect();
     Rect pr = ParentRect(gameObject());
     float ax0 = pr.x + pr.width * anchorMin.x, ax1 = pr.x + pr.width * anchorMax.x;
     float ay0 = pr.y + pr.height * anchorMin.y, ay1 = pr.y + pr.height * anchorMax.y;
@@ -29,6 +38,13 @@ Rect RectTransform::rect() const {
     float refX = ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x;
     float refY = ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y;
     return {refX - w * pivot.x, refY - h * pivot.y, w, h};
+}
+
+Vector2 RectTransform::size() const {
+    if (gameObject()->GetComponent<Canvas>()) return {CanvasRect().width, CanvasRect().height};
+    const RectTransform* p = ParentRectTransform(gameObject());
+    Vector2 ps = p ? p->size() : Vector2(CanvasRect().width, CanvasRect().height);
+    return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x, ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
 }
 
 Vector2 RectTransform::offsetMin() const {

@@ -17,8 +17,10 @@ public:
     }
     // The rect in canvas units (canvas centred at 0,0), computed from the parents' rects.
     Rect rect() const;
-    float width() const { return rect().width; }
-    float height() const { return rect().height; }
+    // The width and height alone: the parent's size spanned by the anchors plus sizeDelta.
+    Vector2 size() const;
+    float width() const { return size().x; }
+    float height() const { return size().y; }
     void SetSize(float w, float h) { sizeDelta = {w, h}; }
     // Corner offsets from the anchors (offsetMin = bottom-left, offsetMax = top-right).
     Vector2 offsetMin() const;
