@@ -350,6 +350,8 @@ bool TextRasterizer::Lay(const std::string& fontName, int pixelSize, const std::
     if (!fill) return false;
     out.outline = outline ? OutlineWidth(pixelSize) : 0;
     out.lineSkip = std::max(TTF_FontLineSkip(fill), 1);
+    // The outline is part of the width a wrapped text keeps to.
+    if (wrapWidth > 0) wrapWidth = std::max(wrapWidth - 2 * out.outline, 1);
     auto width = [&](size_t b, size_t e) {
         if (e <= b) return 0;
         std::string piece = text.substr(b, e - b);

@@ -1,7 +1,8 @@
 #pragma once
 // A one-line text box that takes typed text while focused: a press on it focuses it, Enter or a press
 // elsewhere ends the edit. Typed, composed (input method) and pasted text arrive through Input, so the
-// same code runs in a window and headless.
+// same code runs in a window and headless. Presses reach it through a raycast target on its object
+// (its background Image).
 #include <string>
 #include <string_view>
 
