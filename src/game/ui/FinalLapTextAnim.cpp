@@ -1,7 +1,12 @@
 #include "game/ui/FinalLapTextAnim.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
 #include "game/flow/BasicCoroutineHandler.h"
 #include "game/ui/MultiLanguageControl.h"
 
@@ -13,6 +18,8 @@ namespace {
 constexpr float kLetterStep = 0.5f;
 constexpr float kFirstLetterDelay = 0.2f;
 constexpr float kForeignDelay = 0.5f;
+// Below this scale a text is not drawn: a font that small has nothing to show.
+constexpr float kHiddenTextScale = 0.01f;
 
 ToolScripts::AnimationData ScaleTrack(const engine::Handle<engine::Object>& target, float delay) {
     ToolScripts::AnimationData track;
@@ -42,6 +49,43 @@ void FinalLapTextAnim::Start() {
         script->animations.push_back(ScaleTrack(finalLapTextForeign, kForeignDelay));
     }
     animationScript = script;
+    // Both words, whichever language is on: the other one must stay hidden too.
+    for (const auto& l : letters) Bind(l);
+    Bind(finalLapTextForeign);
+    ApplyScales();
+}
+
+void FinalLapTextAnim::Bind(const engine::Handle<engine::Object>& element) {
+    engine::Object* o = element.Get();
+    if (!o) return;
+    auto* rt = o->GetComponent<engine::ui::RectTransform>();
+    if (!rt) {
+        engine::Log::Warning("FinalLapTextAnim: '" + engine::Excerpt(o->name) + "' has no rect; its growth is not drawn");
+        return;
+    }
+    ScaledElement e;
+    e.object = element;
+    e.baseSize = rt->sizeDelta;
+    for (auto* t : o->GetComponentsInChildren<engine::ui::Text>(true)) e.texts.emplace_back(t, t->fontSize);
+    scaled.push_back(std::move(e));
+}
+
+void FinalLapTextAnim::LateUpdate() { ApplyScales(); }
+
+void FinalLapTextAnim::ApplyScales() {
+    for (const ScaledElement& e : scaled) {
+        engine::Object* o = e.object.Get();
+        if (!o) continue;
+        const engine::Vector3 s = o->transform().localScale();
+        if (auto* rt = o->GetComponent<engine::ui::RectTransform>()) rt->sizeDelta = {e.baseSize.x * s.x, e.baseSize.y * s.y};
+        const float fontScale = std::min(std::abs(s.x), std::abs(s.y));
+        for (const auto& [h, size] : e.texts) {
+            engine::ui::Text* t = h.Get();
+            if (!t) continue;
+            t->fontSize = size * fontScale;
+            t->SetEnabled(fontScale >= kHiddenTextScale);
+        }
+    }
 }
 
 float FinalLapTextAnim::RemoveDelay() const {

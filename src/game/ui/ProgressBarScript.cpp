@@ -111,6 +111,8 @@ engine::ui::Image* ProgressBarScript::CreateBarPart(bool filled) {
     img->raycastTarget = false;
     img->color = filled ? FilledColor : EmptyColor;
     img->type = engine::ui::Image::Type::Filled;
+    img->fillMethod = engine::ui::Image::FillMethod::Horizontal;
+    img->fillOrigin = engine::ui::Image::FillOrigin::Left;
     img->fillAmount = 1;
     (filled ? filledParts : emptyParts).emplace_back(img);
     return img;

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 #include "game/flow/FirebaseController.h"
 #include "game/flow/GameManager.h"
@@ -34,6 +35,10 @@ protected:
         Frame();  // starts: the final-lap word makes its tween
     }
     bool Animating() const { return hud->finalLapTextAnim->animationScript->isPlaying; }
+    // The width the screen draws an element at: the UI draws rects, so a scale must reach the rect.
+    static float DrawnWidth(const engine::Handle<engine::Object>& o) {
+        return o->GetComponent<engine::ui::RectTransform>()->rect().width;
+    }
     std::string LapText() const { return hud->lapText->text; }
 };
 
@@ -195,15 +200,21 @@ TEST_F(GamePlayUiTest, EnglishLettersGrowInTurnAndAreGoneAt284Seconds) {
     for (size_t i = 0; i < tracks.size(); ++i) EXPECT_FLOAT_EQ(tracks[i].delayOnStart, i * 0.5f + 0.2f);
     EXPECT_FLOAT_EQ(anim->animationScript->speedFactor, 5);
     for (auto& l : anim->letters) EXPECT_EQ(l->transform().localScale(), engine::Vector3(0, 0, 0));
+    // Nothing of either word is drawn during the race before the final lap.
+    for (auto& l : anim->letters) EXPECT_FLOAT_EQ(DrawnWidth(l), 0) << l->name;
+    EXPECT_FLOAT_EQ(DrawnWidth(anim->finalLapTextForeign), 0);
+    for (auto* t : anim->finalLapTextForeign->GetComponentsInChildren<engine::ui::Text>(true)) EXPECT_FALSE(t->enabled());
 
     const float start = engine::Time::time;
     anim->StartAnimation();
     RunUntil([&] { return engine::Time::time - start >= 1.5f; });
     for (auto& l : anim->letters) EXPECT_GT(l->transform().localScale().x, 0.5f) << l->name;
+    for (auto& l : anim->letters) EXPECT_NEAR(DrawnWidth(l), 150 * l->transform().localScale().x, 0.01f) << l->name;
     RunUntil([&] { return engine::Time::time - start >= 2.80f; });
     EXPECT_GT(anim->letters.back()->transform().localScale().x, 0.5f);
     RunUntil([&] { return engine::Time::time - start >= 2.84f + 2.0f / 60; });
     for (auto& l : anim->letters) EXPECT_EQ(l->transform().localScale(), engine::Vector3(0, 0, 0)) << l->name;
+    for (auto& l : anim->letters) EXPECT_FLOAT_EQ(DrawnWidth(l), 0) << l->name;
     EXPECT_FALSE(anim->animationScript->isPlaying);
 }
 
@@ -225,7 +236,9 @@ TEST_F(GamePlayUiTest, OtherLanguagesGrowTheTranslatedWordAtHalfSpeed) {
     const float start = engine::Time::time;
     RunUntil([&] { return engine::Time::time - start >= 1.0f; });
     EXPECT_GT(anim->finalLapTextForeign->transform().localScale().x, 0.5f);
-    for (auto& l : anim->letters) EXPECT_EQ(l->transform().localScale(), engine::Vector3(0, 0, 0));
+    EXPECT_GT(DrawnWidth(anim->finalLapTextForeign), 700);
+    for (auto* t : anim->finalLapTextForeign->GetComponentsInChildren<engine::ui::Text>(true)) EXPECT_TRUE(t->enabled());
+    for (auto& l : anim->letters) EXPECT_FLOAT_EQ(DrawnWidth(l), 0);
     RunUntil([&] { return engine::Time::time - start >= 2.1f + 2.0f / 60; });
     EXPECT_EQ(anim->finalLapTextForeign->transform().localScale(), engine::Vector3(0, 0, 0));
 }
