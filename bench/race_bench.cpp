@@ -1,5 +1,5 @@
-// A whole headless race of five racers, as a run with --headless --autoplay plays it: the search, the
-// countdown, a five-racer battle royale (four laps), the finish sequence and the finish choice. On the
+// A whole headless race of five racers, as a run with --headless --autoplay plays it once the search
+// has started the race: the countdown, a five-racer battle royale (four laps) and the finish sequence. On the
 // race fixture, and on map 1 once it ships. Reported: simulated seconds per real second
 // ("x_realtime"), frames per real second, and the simulated length of one race.
 #include <benchmark/benchmark.h>
@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "app/Autoplay.h"
-#include "app/RaceDirector.h"
+#include "app/RaceReport.h"
 #include "engine/core/Engine.h"
 #include "engine/services/Prefs.h"
 #include "engine/core/Random.h"
@@ -79,17 +79,19 @@ void BM_WholeRaceOfFiveRacers(benchmark::State& state, const char* level) {
             break;
         }
         engine::Engine::RunFrame(1.0f / 60);
-        RaceDirector* director = RaceDirector::Install();
+        RaceReport* report = RaceReport::Install();
         Autoplay::Install();
         GameManager::Instance->LoadingFinished();
+        GameManager::Instance->StartSearching();
+        GameManager::Instance->StartGame();
         const float t0 = engine::Time::time;
         const uint64_t f0 = engine::Time::frameCount;
         auto start = std::chrono::steady_clock::now();
-        while (director->summaries.empty() && engine::Time::time - t0 < 600) engine::Engine::RunFrame(1.0f / 60);
+        while (report->summaries.empty() && engine::Time::time - t0 < 600) engine::Engine::RunFrame(1.0f / 60);
         real += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         simulated += engine::Time::time - t0;
         frames += static_cast<double>(engine::Time::frameCount - f0);
-        if (director->summaries.empty() || director->summaries.front().racers != 5) {
+        if (report->summaries.empty() || report->summaries.front().racers != 5) {
             error = "the race did not finish with five racers";
             break;
         }

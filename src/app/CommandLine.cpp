@@ -16,7 +16,7 @@ bool ParseInt(const std::string& s, int& out) {
 
 std::string CommandLine::Usage() {
     return "usage: leapway [--headless] [--seconds N] [--races N] [--seed S] [--autoplay] [--data-dir DIR]\n"
-           "               [--screenshot FILE --at SECONDS] [--window WxH] [--tester] [--verbose]\n"
+           "               [--screenshot FILE --at SECONDS]... [--window WxH] [--tester] [--verbose]\n"
            "               [--level FILE] [--taps t1,t2,...] [--trace out.csv] [--bench-frames N]\n";
 }
 
@@ -29,6 +29,7 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
         }
         return std::string(argv[++i]);
     };
+    size_t ats = 0;
     for (int i = 1; i < argc && c.error.empty(); ++i) {
         std::string a = argv[i];
         if (a == "--headless") c.headless = true;
@@ -49,9 +50,14 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
         } else if (a == "--data-dir") {
             if (auto v = need(i, a)) c.dataDir = *v;
         } else if (a == "--screenshot") {
-            if (auto v = need(i, a)) c.screenshot = *v;
+            if (auto v = need(i, a)) c.screenshots.push_back({*v, 0});
         } else if (a == "--at") {
-            if (auto v = need(i, a); v && !ParseFloat(*v, c.screenshotAt)) c.error = "--at: not a number: " + *v;
+            if (auto v = need(i, a)) {
+                float at = 0;
+                if (!ParseFloat(*v, at)) c.error = "--at: not a number: " + *v;
+                else if (ats >= c.screenshots.size()) c.error = "--at " + *v + ": no --screenshot before it";
+                else c.screenshots[ats++].at = at;
+            }
         } else if (a == "--window") {
             if (auto v = need(i, a)) {
                 auto x = v->find('x');

@@ -11,8 +11,13 @@ struct CommandLine {
     std::optional<unsigned long long> seed;
     bool autoplay = false;
     std::string dataDir;
-    std::string screenshot;
-    float screenshotAt = 0;
+    // --screenshot FILE --at SECONDS, repeatable: the n-th --at is the moment of the n-th picture
+    // (0 when it has none).
+    struct Shot {
+        std::string path;
+        float at = 0;
+    };
+    std::vector<Shot> screenshots;
     int windowWidth = 1280, windowHeight = 720;
     bool tester = false;
     bool verbose = false;

@@ -12,6 +12,15 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 
+#include "app/Autoplay.h"
+#include "app/RaceReport.h"
+#include "app/ScreenPresser.h"
+
+namespace {
+// A run that plays races gives up when no race has ended in this much game time.
+constexpr float kStallSeconds = 600.0f;
+}  // namespace
+
 std::string GameApp::AssetsDir() {
     if (const char* env = std::getenv("LEAPWAY_ASSETS"); env && *env) return env;
     return std::string(LEAPWAY_SOURCE_DIR) + "/assets";
@@ -31,19 +40,42 @@ bool GameApp::Init() {
         std::cerr << "leapway: scene 0 (assets/scenes/main.json) could not be loaded; see the messages above\n";
         return false;
     }
+    InstallHarness();
     return true;
+}
+
+void GameApp::InstallHarness() {
+    // A headless harness run prints its races; a window only when asked to count them.
+    const bool reportRaces = cmd.races > 0 || (cmd.headless && cmd.autoplay);
+    if (reportRaces) {
+        RaceReport* r = RaceReport::Install();
+        r->onRaceEnd = [](const RaceSummary& s) { std::cout << s.Line() << std::endl; };
+        report = r;
+    }
+    if (cmd.autoplay) {
+        ScreenPresser::Install();
+        if (!Autoplay::Install()) std::cerr << "leapway: --autoplay: the scene has no player racer\n";
+    }
 }
 
 bool GameApp::ShouldStop() const {
     if (cmd.seconds >= 0 && engine::Time::realtimeSinceStartup >= cmd.seconds - 1e-6) return true;
-    return stopCondition && stopCondition();
+    if (stopCondition && stopCondition()) return true;
+    if (cmd.races <= 0) return false;
+    const RaceReport* r = report.Get();
+    if (!r || static_cast<int>(r->summaries.size()) >= cmd.races) return true;
+    if (engine::Time::time - r->lastRaceEndTime > kStallSeconds) {
+        std::cerr << "leapway: no race ended in " << kStallSeconds << " s of game time; stopping\n";
+        stalled = true;
+        return true;
+    }
+    return false;
 }
 
 int GameApp::RunHeadless() {
     const float dt = 1.0f / 60.0f;
     while (!ShouldStop()) {
         engine::Engine::RunFrame(dt);
-        if (perFrame) perFrame();
         // Without a limit the game would run forever; a headless run always has one.
         if (cmd.seconds < 0 && !stopCondition && cmd.races <= 0 && engine::Time::frameCount > 60 * 60 * 10) break;
     }

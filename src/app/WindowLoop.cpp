@@ -4,13 +4,10 @@
 #include <chrono>
 #include <iostream>
 
-#include "app/Autoplay.h"
 #include "app/BenchHook.h"
 #include "app/GameApp.h"
-#include "app/RaceDirector.h"
 #include "app/ScreenshotHook.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Handle.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/render/InputBridge.h"
@@ -18,7 +15,6 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/InputField.h"
-#include "game/flow/GameManager.h"
 
 namespace {
 
@@ -57,20 +53,9 @@ int GameApp::RunWindowed() {
         return 1;
     }
 
-    // Until the screens answer the flow, the window plays it through the same stand-in as headless
-    // runs: it presses play, runs the search and picks the finish choice; the person taps to jump.
-    GameManager* gm = GameManager::Instance.Get();
-    if (!gm || !gm->screens.showPanel) {
-        RaceDirector* director = RaceDirector::Install();
-        if (!director->onRaceEnd) director->onRaceEnd = [](const RaceSummary& s) { std::cout << s.Line() << std::endl; };
-        if (cmd.races > 0 && !stopCondition) {
-            engine::Handle<RaceDirector> d(director);
-            stopCondition = [d, races = cmd.races] { return !d || static_cast<int>(d->summaries.size()) >= races; };
-        }
-    }
-    if (cmd.autoplay && !Autoplay::Install()) std::cerr << "leapway: --autoplay: the scene has no player racer\n";
-
-    ScreenshotHook screenshot(cmd.screenshot, cmd.screenshotAt);
+    std::vector<ScreenshotHook::Shot> shots;
+    for (const auto& s : cmd.screenshots) shots.push_back({s.path, s.at});
+    ScreenshotHook screenshot(std::move(shots));
     BenchHook bench(cmd.benchFrames);
     // Screenshots and benchmarks step the game by a fixed 1/60 s as fast as the machine allows, so the
     // picture at a given game time is the same on every machine and the benchmark plays what a
@@ -78,13 +63,14 @@ int GameApp::RunWindowed() {
     const bool fixedSteps = screenshot.enabled() || bench.enabled();
 
     bool minimised = false;
+    bool drawing = true;
     float savedTimeScale = 1;
     double sceneMs = 0, renderMs = 0;
     int figuresDrawn = 0;
     engine::render::FrameDesc frame;
     int renderSystem = engine::Engine::AddSystem(engine::Phase::Render, [&](float) {
         sceneMs = renderMs = 0;
-        if (minimised) return;
+        if (minimised || !drawing) return;
         auto t0 = Clock::now();
         figuresDrawn = engine::SceneRenderer::Build(frame).figures;
         sceneMs = MsSince(t0);
@@ -126,13 +112,13 @@ int GameApp::RunWindowed() {
             dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, kMaxFrameSeconds);
             last = now;
         }
+        drawing = screenshot.ShouldDraw();
         engine::Engine::RunFrame(dt);
-        if (perFrame) perFrame();
 
         if (screenshot.AfterFrame(window.Width(), window.Height())) break;
 
         auto swapStart = Clock::now();
-        window.Swap();
+        if (drawing) window.Swap();
         double swapMs = MsSince(swapStart);
 
         if (bench.enabled()) {

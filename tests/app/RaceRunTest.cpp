@@ -2,9 +2,8 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
-#include <regex>
-#include <sstream>
 
+#include "RaceLines.h"
 #include "TestSupport.h"
 #include "game/flow/RaceTestSupport.h"
 
@@ -68,30 +67,6 @@ std::map<std::string, std::string> Prefs(const std::filesystem::path& db) {
     return out;
 }
 
-struct Line {
-    int race, map, racers, rank;
-    std::string mode;
-    std::vector<std::string> order;
-    float time;
-    bool bonus;
-};
-
-std::vector<Line> RaceLines(const std::string& out) {
-    static const std::regex re(
-        R"(race (\d+): map (\d+) (battleRoyale|fixedLap) racers (\d+) order \[([^\]]*)\] rank (\d+) time (\d+\.\d\d)( bonus)?)");
-    std::vector<Line> lines;
-    std::istringstream in(out);
-    for (std::string text; std::getline(in, text);) {
-        std::smatch m;
-        if (!std::regex_match(text, m, re)) continue;
-        Line l{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[4]), std::stoi(m[6]), m[3], {}, std::stof(m[7]), m[8].matched};
-        std::istringstream names(m[5].str());
-        for (std::string n; names >> n;) l.order.push_back(n);
-        lines.push_back(l);
-    }
-    return lines;
-}
-
 }  // namespace
 
 // Twenty races back to back through the real program: one line per race, the player's place in its
@@ -105,7 +80,7 @@ TEST(RaceRun, TwentyAutoplayedRacesAdvanceTheSeasons) {
                                "--data-dir", data.path.string()});
     ::unsetenv("LEAPWAY_ASSETS");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    const std::vector<Line> lines = RaceLines(r.output);
+    const std::vector<racelines::Line> lines = racelines::Read(r.output);
     ASSERT_EQ(lines.size(), 20u) << r.output;
 
     // The season model the flow must follow: wins move the stage, a season needs 1, 2, then 3 wins,
@@ -113,7 +88,7 @@ TEST(RaceRun, TwentyAutoplayedRacesAdvanceTheSeasons) {
     int season = 1, stage = 0, lastBonusSeason = 0, wins = 0, bonusRaces = 0;
     float bestFinish = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        const Line& l = lines[i];
+        const racelines::Line& l = lines[i];
         SCOPED_TRACE(r.output.substr(0, 4000));
         EXPECT_EQ(l.race, static_cast<int>(i) + 1);
         EXPECT_EQ(l.map, 1);

@@ -4,9 +4,18 @@
 
 namespace engine::render {
 
+namespace {
+// The pointer as last handed on: a poll that only restates it queues no move, so a tap injected
+// between polls (the autoplay harness) keeps its position for the frame that reads it.
+bool fed = false;
+Vector2 lastFed;
+}  // namespace
+
 void InputBridge::Feed(const InputEvents& e) {
     Vector2 at{e.pointerX, e.pointerY};
-    Input::QueuePointerMove(at);
+    if (!fed || at.x != lastFed.x || at.y != lastFed.y) Input::QueuePointerMove(at);
+    fed = true;
+    lastFed = at;
     // One poll loses the order of its events; whether the pointer is held now tells which came last.
     // A press and release inside one poll (a quick click) still counts as a press this frame.
     if (e.pointerPressed && e.pointerReleased && e.pointerHeld) {
@@ -20,6 +29,7 @@ void InputBridge::Feed(const InputEvents& e) {
     if (e.backspace) Input::QueueKeyDown(Key::Backspace);
     if (e.returnKey) Input::QueueKeyDown(Key::Return);
     if (e.escape) Input::QueueKeyDown(Key::Escape);
+    if (e.space) Input::QueueKeyDown(Key::Space);
     if (!e.text.empty()) Input::QueueText(e.text);
     if (e.compositionChanged) Input::QueueComposition(e.composition, e.compositionCursor);
 }

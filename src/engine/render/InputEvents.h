@@ -21,6 +21,7 @@ struct InputEvents {
     bool backspace = false;
     bool returnKey = false;
     bool escape = false;
+    bool space = false;
     std::string text;  // UTF-8 typed (or pasted with Ctrl+V) this frame, while text input is on
     // The input method's composition as it stands after this frame's events, when it changed.
     bool compositionChanged = false;

@@ -228,6 +228,9 @@ void Window::PollEvents(InputEvents& e) {
                     case SDLK_ESCAPE:
                         e.escape = true;
                         break;
+                    case SDLK_SPACE:
+                        if (!ev.key.repeat) e.space = true;
+                        break;
                     case SDLK_v:
                         if (textInput && (ev.key.keysym.mod & KMOD_CTRL) && SDL_HasClipboardText()) {
                             if (char* clip = SDL_GetClipboardText()) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Input.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
@@ -109,9 +110,12 @@ void Controller::OnDestroy() {
 
 void Controller::Update() {
     if (!isGamePlaying) return;
-    // The tap: the human racer only; every press counts from the minimum height up.
-    if (!isAIPlayer && engine::Input::GetMouseButtonDown(0) &&
-        engine::Input::mousePosition().y >= PlayerData::minJumpTapHeight)
+    // The tap: the human racer only; a press counts from the minimum height up unless a UI element
+    // takes it (a button on the screen); Space taps too.
+    if (!isAIPlayer && ((engine::Input::GetMouseButtonDown(0) &&
+                         engine::Input::mousePosition().y >= PlayerData::minJumpTapHeight &&
+                         !engine::ui::UiSystem::IsPointerOverUi(engine::Input::mousePosition())) ||
+                        engine::Input::GetKeyDown(engine::Key::Space)))
         Jump();
     // Probes before the AI, so its decision sees this frame's state.
     if (StateManager* sm = stateManager.Get()) sm->UpdatePlayerState();

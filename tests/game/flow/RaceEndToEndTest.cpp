@@ -4,7 +4,6 @@
 
 #include "RaceTestSupport.h"
 #include "app/Autoplay.h"
-#include "app/RaceDirector.h"
 
 class RaceEndToEndTest : public RaceTest {
 protected:
@@ -78,38 +77,4 @@ TEST_F(RaceEndToEndTest, FixedLapsEndWhenEveryRacerHasRunThreeLaps) {
     EXPECT_GT(RecordManager::Instance().GetElapsedTime(), 15.0f);
     EXPECT_LT(RecordManager::Instance().GetElapsedTime(), 25.0f);
     EXPECT_FLOAT_EQ(RecordManager::Instance().GetRecords().GetBestTime(0), RecordManager::Instance().GetElapsedTime());
-}
-
-// The director's choices and the flow's progression over a few races, in the test process.
-TEST_F(RaceEndToEndTest, DirectorPlaysRacesBackToBack) {
-    LoadFixture("race/scene.json");
-    Frame();
-    RaceDirector* director = RaceDirector::Install();
-    Autoplay::Install();
-    Flow()->LoadingFinished();
-    ASSERT_TRUE(RunUntil([&] { return director->summaries.size() >= 4; }, 60 * 300));
-    const auto& s = director->summaries;
-    // A win completes season 1 at once; season 2 needs two; season 3 opens with its bonus race.
-    std::vector<UserAction> expected;
-    int season = 1, stage = 0;
-    for (const RaceSummary& r : s) {
-        if (r.bonus) {
-            EXPECT_EQ(season, 3);
-            continue;
-        }
-        if (r.rank != 1) {
-            EXPECT_EQ(r.choice, UserAction::TryAgain);
-            continue;
-        }
-        const int wins = season == 1 ? 1 : season == 2 ? 2 : 3;
-        if (++stage >= wins) {
-            EXPECT_EQ(r.choice, UserAction::CompleteSeason);
-            stage = 0;
-            ++season;
-        } else {
-            EXPECT_EQ(r.choice, UserAction::NextLevel);
-        }
-    }
-    EXPECT_EQ(SeasonProgress::Instance().GetCurrentSeason(), season);
-    EXPECT_EQ(s[0].Line().rfind("race 1: map 1 battleRoyale racers 4 order [", 0), 0u) << s[0].Line();
 }

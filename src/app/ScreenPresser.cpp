@@ -1,0 +1,141 @@
+#include "app/ScreenPresser.h"
+
+#include <algorithm>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/PointerDownHandler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ui/RateUsPanel.h"
+#include "game/ui/UiManagerNew.h"
+
+REGISTER_COMPONENT(ScreenPresser);
+
+namespace {
+
+using engine::ui::Button;
+
+engine::Vector2 Centre(const Button* b) {
+    engine::ui::Rect r = engine::ui::UiSystem::ScreenRectOf(b->gameObject());
+    return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
+
+// The element a press at these canvas units lands on, as the pointer route picks it: the top-most
+// raycast target whose groups let rays through.
+engine::Object* TopTargetAt(engine::Vector2 canvas) {
+    auto order = engine::ui::UiSystem::DrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        engine::Object* o = *it;
+        auto* g = o->GetComponent<engine::ui::Graphic>();
+        auto* rt = o->GetComponent<engine::ui::RectTransform>();
+        if (!g || !rt || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+        if (!engine::ui::EffectiveGroup(o).blocksRaycasts) continue;
+        if (rt->rect().Contains(canvas)) return o;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ScreenPresser* ScreenPresser::Install() {
+    if (ScreenPresser* existing = engine::Engine::FindObjectOfType<ScreenPresser>(true)) return existing;
+    engine::Object* o = engine::Engine::CreateObject("ScreenPresser");
+    engine::Engine::DontDestroyOnLoad(o);
+    return o->AddComponent<ScreenPresser>();
+}
+
+bool ScreenPresser::Pressable(const Button* b) {
+    if (!b || !b->isActiveAndEnabled() || !b->interactable) return false;
+    const engine::ui::GroupState g = engine::ui::EffectiveGroup(b->gameObject());
+    if (g.alpha <= 0 || !g.blocksRaycasts || !g.interactable) return false;
+    const engine::ui::Rect r = engine::ui::UiSystem::ScreenRectOf(b->gameObject());
+    return r.width > 0 && r.height > 0;
+}
+
+bool ScreenPresser::Reaches(const Button* b) {
+    const engine::Vector2 canvas =
+        engine::ui::UiSystem::ScreenToCanvas(Centre(b), engine::Screen::width, engine::Screen::height);
+    // The press goes to the first handler at or above the element hit; it must be this button.
+    for (engine::Object* o = TopTargetAt(canvas); o; o = o->parent()) {
+        if (auto* h = o->GetComponent<engine::ui::PointerDownHandler>(); h && h->isActiveAndEnabled()) return false;
+        if (auto* other = o->GetComponent<Button>(); other && other->isActiveAndEnabled()) return other == b;
+        if (auto* f = o->GetComponent<engine::ui::InputField>(); f && f->isActiveAndEnabled()) return false;
+    }
+    return false;
+}
+
+bool ScreenPresser::RecentlyPressed(const Button* b) const {
+    for (const Pressed& p : pressed)
+        if (p.button.Get() == b) return true;
+    return false;
+}
+
+Button* ScreenPresser::Choose(float& delay) {
+    GameUI::UiManagerNew* ui = GameUI::UiManagerNew::Instance.Get();
+    if (!ui) return nullptr;
+    struct Offer {
+        std::vector<Button*> buttons;  // in the order a player would pick them
+        float delay;
+    };
+    std::vector<Offer> offers;
+    // Top-most screens first: a pop-up over a panel answers before the panel.
+    if (engine::Object* rate = ui->rateusPanel.Get())
+        if (auto* panel = rate->GetComponent<GameUI::RateUsPanel>()) offers.push_back({{panel->dontRateButton.Get()}, choiceDelay});
+    if (GameUI::BonusFinishUi* bonus = ui->bonusFinishUi.Get())
+        // Leave the bonus finish for the menu: a replay would cost a video every time.
+        offers.push_back({{bonus->exitButton.Get()}, choiceDelay});
+    if (GameUI::WorldRecordUi* record = ui->worldRecordUi.Get())
+        offers.push_back({{record->endBackButton.Get(), record->searchBackButton.Get(), record->backButton.Get()}, choiceDelay});
+    if (GameUI::FinishUi* finish = ui->finishUi.Get()) {
+        // The result's choices appear once the season bar has filled; until then the way back, which
+        // is always there, is not the player's answer yet.
+        if (finish->IsShown() && finish->IsProgressBarFilling()) return nullptr;
+        // The way on (season, next race) or a retry; the way back is the last resort, also after a
+        // retry whose video brought no reward.
+        offers.push_back({{finish->seasonCompletedButton.Get(), finish->nextMatchButton.Get(),
+                           finish->tryAgainWithoutVideoButton.Get(), finish->tryAgainVideoButton.Get(),
+                           finish->returnToMainMenuButton.Get()},
+                          choiceDelay});
+    }
+    if (GameUI::MainMenuUi* menu = ui->mainMenuUi.Get())
+        offers.push_back({{menu->popupOkButton.Get(), menu->playButton.Get()}, menuDelay});
+    for (const Offer& o : offers)
+        for (Button* b : o.buttons)
+            if (Pressable(b) && !RecentlyPressed(b)) {
+                delay = o.delay;
+                return b;
+            }
+    return nullptr;
+}
+
+void ScreenPresser::Update() {
+    const float now = engine::Time::unscaledTime;
+    std::erase_if(pressed, [&](const Pressed& p) {
+        return !Pressable(p.button.Get()) || now - p.at >= retrySeconds;
+    });
+    float delay = 0;
+    Button* choice = Choose(delay);
+    if (choice != current.Get()) {
+        current = choice;
+        currentSince = now;
+    }
+    if (!choice || now - currentSince < delay - 1e-4f || engine::Input::Blocked()) return;
+    // Something above the button (the loading screen) takes the press: wait until it is gone.
+    if (!Reaches(choice)) {
+        currentSince = now;
+        return;
+    }
+    engine::Input::QueueTap(Centre(choice));
+    pressed.push_back({choice, now});
+    presses.push_back(choice->gameObject()->name);
+    engine::Log::Info("autoplay: press " + choice->gameObject()->name);
+    current = {};
+}
