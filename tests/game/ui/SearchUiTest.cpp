@@ -144,12 +144,14 @@ TEST_F(SearchUiTest, ZeroLengthStepsLandTheBarOnItsTargets) {
         bool finite = true;
         search->StartForSearching([&] { done = true; });
         int f = 0;
-        for (; f < 30 && !done; ++f) {
+        // Development mode also drops the last second; a drawn 0 does not.
+        const int limit = dev ? 10 : 60 + 10;
+        for (; f < limit + 5 && !done; ++f) {
             Frame();
             finite = finite && std::isfinite(search->BarWidth());
         }
         EXPECT_TRUE(done);
-        EXPECT_LE(f, 10);
+        EXPECT_LE(f, limit);
         EXPECT_TRUE(finite);
         EXPECT_FLOAT_EQ(Fraction(search), 1.0f);
         EXPECT_EQ(Revealed(search), 4);
