@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include "RaceLines.h"
 #include "TestSupport.h"
@@ -67,17 +68,40 @@ std::map<std::string, std::string> Prefs(const std::filesystem::path& db) {
     return out;
 }
 
+// What a verbose run shows between one race line and the next: the panels and the buttons pressed.
+struct Between {
+    std::vector<std::string> panels, presses;
+};
+std::vector<Between> Segments(const std::string& out) {
+    std::vector<Between> segments(1);
+    std::istringstream in(out);
+    for (std::string text; std::getline(in, text);) {
+        if (text.rfind("Show panel: ", 0) == 0) segments.back().panels.push_back(text.substr(12));
+        else if (text.rfind("autoplay: press ", 0) == 0) segments.back().presses.push_back(text.substr(16));
+        else if (!racelines::Read(text).empty()) segments.emplace_back();
+    }
+    return segments;
+}
+
+bool Contains(const std::vector<std::string>& v, const std::vector<std::string>& inOrder) {
+    size_t i = 0;
+    for (const auto& x : v)
+        if (i < inOrder.size() && x == inOrder[i]) ++i;
+    return i == inOrder.size();
+}
+
 }  // namespace
 
 // Twenty races back to back through the real program: one line per race, the player's place in its
-// order, seasons and the bonus race following the wins, and the progress stored.
+// order, seasons and the bonus race following the wins, and the progress stored. Every race is played
+// through the screens: the panels it shows and the finish choice pressed for its result.
 TEST(RaceRun, TwentyAutoplayedRacesAdvanceTheSeasons) {
     TempDir assets("race-run-assets"), data("race-run-data");
     racetest::MakeAssets(assets.path);
     WriteRaceScene(assets.path);
     ::setenv("LEAPWAY_ASSETS", assets.path.c_str(), 1);
     auto r = testsupport::Run({LEAPWAY_BINARY, "--headless", "--autoplay", "--races", "20", "--seed", "3",
-                               "--data-dir", data.path.string()});
+                               "--data-dir", data.path.string(), "--verbose"});
     ::unsetenv("LEAPWAY_ASSETS");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::vector<racelines::Line> lines = racelines::Read(r.output);
@@ -85,11 +109,28 @@ TEST(RaceRun, TwentyAutoplayedRacesAdvanceTheSeasons) {
 
     // The season model the flow must follow: wins move the stage, a season needs 1, 2, then 3 wins,
     // and a season 3, 5, ... opens with one bonus race.
-    int season = 1, stage = 0, lastBonusSeason = 0, wins = 0, bonusRaces = 0;
+    int season = 1, stage = 0, lastBonusSeason = 0, wins = 0, bonusRaces = 0, losses = 0;
     float bestFinish = 0;
+    const std::vector<Between> between = Segments(r.output);
+    ASSERT_EQ(between.size(), lines.size() + 1);
+    std::string choice;  // what the last race's result asks the player to press
     for (size_t i = 0; i < lines.size(); ++i) {
         const racelines::Line& l = lines[i];
-        SCOPED_TRACE(r.output.substr(0, 4000));
+        SCOPED_TRACE("race " + std::to_string(l.race));
+        const Between& before = between[i];
+        if (i == 0) {
+            EXPECT_TRUE(Contains(before.panels, {"MainMenu"})) << r.output;
+        }
+        if (!choice.empty()) {
+            ASSERT_FALSE(before.presses.empty()) << r.output;
+            EXPECT_EQ(before.presses.front().substr(0, choice.size()), choice) << r.output;
+        }
+        // Back on the menu after the bonus race, play is pressed again.
+        if (i == 0 || choice == "ExitButton") {
+            EXPECT_TRUE(Contains(before.presses, {"PlayButton"})) << r.output;
+        }
+        EXPECT_TRUE(Contains(before.panels, {l.bonus ? "Empty" : "Search", "GamePlay"})) << r.output;
+        EXPECT_TRUE(Contains(between[i + 1].panels, {l.bonus ? "Empty" : "Finish"})) << r.output;
         EXPECT_EQ(l.race, static_cast<int>(i) + 1);
         EXPECT_EQ(l.map, 1);
         const bool bonusDue = (season - 1) % 2 == 0 && stage == 0 && lastBonusSeason < season - 1;
@@ -103,6 +144,7 @@ TEST(RaceRun, TwentyAutoplayedRacesAdvanceTheSeasons) {
             EXPECT_EQ(l.mode, "fixedLap");
             lastBonusSeason = season - 1;
             ++bonusRaces;
+            choice = "ExitButton";
             continue;
         }
         EXPECT_EQ(l.mode, "battleRoyale");
@@ -110,7 +152,11 @@ TEST(RaceRun, TwentyAutoplayedRacesAdvanceTheSeasons) {
         if (l.rank == 1) {
             ++wins;
             if (bestFinish == 0 || l.time < bestFinish) bestFinish = l.time;
-            if (++stage >= (season == 1 ? 1 : season == 2 ? 2 : 3)) stage = 0, ++season;
+            choice = "nextMatchButton";
+            if (++stage >= (season == 1 ? 1 : season == 2 ? 2 : 3)) stage = 0, ++season, choice = "seasonCompletedButton";
+        } else {
+            ++losses;
+            choice = "tryAgain";
         }
     }
     EXPECT_GE(wins, 3) << r.output;
@@ -120,6 +166,8 @@ TEST(RaceRun, TwentyAutoplayedRacesAdvanceTheSeasons) {
     EXPECT_EQ(prefs["CurrentSeason"], std::to_string(season));
     EXPECT_EQ(prefs["CurrentStage"], std::to_string(stage));
     EXPECT_EQ(prefs["CompletedMapIDs"], "_0");
+    // Each normal race counts once as a game.
+    EXPECT_EQ(prefs["GameCount"], std::to_string(wins + losses));
     // The best time is the fastest finished race; the bonus race does not count.
     engine::Json records = engine::Json::parse(prefs["MyRecords"], nullptr, false);
     ASSERT_TRUE(records.is_object()) << prefs["MyRecords"];
