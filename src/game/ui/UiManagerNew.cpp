@@ -20,6 +20,10 @@ void UiManagerNew::Awake() {
         return;
     }
     Instance = this;
+    BuildPanels();
+}
+
+void UiManagerNew::BuildPanels() {
     panels = {engine::Handle<UiPanelBase>(mainMenuUi.Get()), engine::Handle<UiPanelBase>(finishUi.Get()),
               engine::Handle<UiPanelBase>(searchUi.Get()), engine::Handle<UiPanelBase>(gamePlayUi.Get()),
               engine::Handle<UiPanelBase>(worldRecordUi.Get())};
@@ -27,6 +31,8 @@ void UiManagerNew::Awake() {
 
 void UiManagerNew::Start() {
     if (isDuplicate) return;
+    // A manager made in code gets its references after waking.
+    BuildPanels();
     BindFlowScreens();
     ShowPanel(PanelType::MainMenu);
     GameManager::GameStartedEvent.Subscribe(this, [this](Level* level) { HandleGameStarted(level); });

@@ -84,6 +84,7 @@ public:
 
 private:
     void BindFlowScreens();
+    void BuildPanels();
     bool isDuplicate = false;
     bool subscribed = false;
 };
