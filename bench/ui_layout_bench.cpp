@@ -46,7 +46,11 @@ void BM_UiLayoutPassShippedScene(benchmark::State& state) {
     }
     state.counters["rects"] = static_cast<double>(engine::Engine::FindObjectsInScene<engine::ui::RectTransform>().size());
     state.counters["drawn"] = static_cast<double>(engine::ui::UiSystem::DrawOrder().size());
-    for (auto _ : state) engine::ui::UiSystem::LayoutAll();
+    // Each frame looks the rects' links up afresh, as the input phase starts a new link frame.
+    for (auto _ : state) {
+        engine::ui::RectTransform::NewLinkFrame();
+        engine::ui::UiSystem::LayoutAll();
+    }
     engine::Engine::Reset();
 }
 BENCHMARK(BM_UiLayoutPassShippedScene)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
@@ -59,6 +63,7 @@ void BM_UiRectsOfDrawnElements(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        engine::ui::RectTransform::NewLinkFrame();
         float sum = 0;
         for (engine::Object* o : engine::ui::UiSystem::DrawOrder())
             if (auto* rt = o->GetComponent<engine::ui::RectTransform>()) sum += rt->rect().x;
@@ -74,7 +79,10 @@ void BM_UiPointerRayShippedScene(benchmark::State& state) {
         state.SkipWithError("scenes/main.json did not load");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(engine::ui::UiSystem::IsPointerOverUi({640, 200}));
+    for (auto _ : state) {
+        engine::ui::RectTransform::NewLinkFrame();
+        benchmark::DoNotOptimize(engine::ui::UiSystem::IsPointerOverUi({640, 200}));
+    }
     engine::Engine::Reset();
 }
 BENCHMARK(BM_UiPointerRayShippedScene)->Unit(benchmark::kMicrosecond);

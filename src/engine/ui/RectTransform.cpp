@@ -11,26 +11,38 @@ REGISTER_COMPONENT(RectTransform);
 
 namespace {
 Rect CanvasRect() { return UiSystem::CanvasRect(); }
+uint64_t linkFrameNow = 1;
 
-// The nearest rect above: the parent element's, or the canvas's.
-const RectTransform* ParentRectTransform(const Object* o) {
+// The nearest rect above: the parent element's, or null for the canvas's.
+const RectTransform* FindParentRect(const Object* o) {
     for (const Object* p = o->parent(); p; p = p->parent()) {
         if (p->GetComponent<Canvas>()) return nullptr;
         if (auto* rt = p->GetComponent<RectTransform>()) return rt;
     }
     return nullptr;
 }
-
-Rect ParentRect(const Object* o) {
-    const RectTransform* p = ParentRectTransform(o);
-    return p ? p->rect() : CanvasRect();
-}
 }  // namespace
 
+void RectTransform::NewLinkFrame() { ++linkFrameNow; }
+
+const RectTransform* RectTransform::ParentLink() const {
+    const Object* o = gameObject();
+    if (linkFrame != linkFrameNow || linkedParent.Get() != o->parent() || (linkedToRect && !linkedRect)) {
+        selfIsCanvas = o->GetComponent<Canvas>() != nullptr;
+        const RectTransform* p = FindParentRect(o);
+        linkedRect = const_cast<RectTransform*>(p);
+        linkedToRect = p != nullptr;
+        linkedParent = o->parent();
+        linkFrame = linkFrameNow;
+    }
+    return linkedRect.Get();
+}
+
 Rect RectTransform::rect() const {
+    const RectTransform* parentRect = ParentLink();
     // A canvas's own rect is the whole canvas, whatever its fields say.
-    if (gameObject()->GetComponent<Canvas>()) return CanvasRect();
-    Rect pr = ParentRect(gameObject());
+    if (selfIsCanvas) return CanvasRect();
+    Rect pr = parentRect ? parentRect->rect() : CanvasRect();
     float ax0 = pr.x + pr.width * anchorMin.x, ax1 = pr.x + pr.width * anchorMax.x;
     float ay0 = pr.y + pr.height * anchorMin.y, ay1 = pr.y + pr.height * anchorMax.y;
     float w = (ax1 - ax0) + sizeDelta.x, h = (ay1 - ay0) + sizeDelta.y;
@@ -41,9 +53,10 @@ Rect RectTransform::rect() const {
 }
 
 Vector2 RectTransform::size() const {
-    if (gameObject()->GetComponent<Canvas>()) return {CanvasRect().width, CanvasRect().height};
-    const RectTransform* p = ParentRectTransform(gameObject());
-    Vector2 ps = p ? p->size() : Vector2(CanvasRect().width, CanvasRect().height);
+    const RectTransform* parentRect = ParentLink();
+    Rect c = CanvasRect();
+    if (selfIsCanvas) return {c.width, c.height};
+    Vector2 ps = parentRect ? parentRect->size() : Vector2(c.width, c.height);
     return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x, ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
 }
 

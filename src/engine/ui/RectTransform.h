@@ -1,6 +1,9 @@
 #pragma once
 // Where a UI element sits: anchors, pivot and size relative to its parent's rect.
+#include <cstdint>
+
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Rect.h"
 
@@ -26,6 +29,19 @@ public:
     Vector2 offsetMin() const;
     Vector2 offsetMax() const;
     void SetOffsets(Vector2 min, Vector2 max);
+
+    // Starts a new frame for the links the rects follow (the UI systems call it once a frame).
+    static void NewLinkFrame();
+
+private:
+    // The rect above this one (or the canvas), looked up again every frame or when the parent
+    // changes: rects are read many times a frame and the lookup walks the components.
+    const RectTransform* ParentLink() const;
+    mutable Handle<RectTransform> linkedRect;
+    mutable Handle<Object> linkedParent;
+    mutable uint64_t linkFrame = 0;
+    mutable bool selfIsCanvas = false;
+    mutable bool linkedToRect = false;
 };
 
 }  // namespace engine::ui

@@ -53,6 +53,7 @@ void UiSystem::EnsureInstalled() {
     pressedButton = nullptr;
     Engine::AddSystem(Phase::UiLayout, [](float) { LayoutAll(); });
     Engine::AddSystem(Phase::Input, [](float) {
+        RectTransform::NewLinkFrame();
         for (auto* f : detail::LiveOf(detail::Registered<InputField>())) f->ProcessInput();
         // Press before release: a tap brings both in one frame.
         if (Input::GetMouseButtonDown(0))
@@ -62,6 +63,7 @@ void UiSystem::EnsureInstalled() {
     });
     static const bool hooked = (Engine::OnReset([] {
         installed = false;
+        RectTransform::NewLinkFrame();
         pressedButton = nullptr;
     }), true);
     (void)hooked;
