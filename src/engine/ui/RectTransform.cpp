@@ -25,6 +25,9 @@ const RectTransform* FindParentRect(const Object* o) {
 
 void RectTransform::NewLinkFrame() { ++linkFrameNow; }
 
+// The UI systems start each frame's links; a tree without a canvas still needs them.
+void RectTransform::Awake() { UiSystem::EnsureInstalled(); }
+
 const RectTransform* RectTransform::ParentLink() const {
     const Object* o = gameObject();
     if (linkFrame != linkFrameNow || linkedParent.Get() != o->parent() || (linkedToRect && !linkedRect)) {

@@ -18,6 +18,7 @@ public:
         v("anchorMin", anchorMin); v("anchorMax", anchorMax); v("pivot", pivot);
         v("anchoredPosition", anchoredPosition); v("sizeDelta", sizeDelta);
     }
+    void Awake() override;
     // The rect in canvas units (canvas centred at 0,0), computed from the parents' rects.
     Rect rect() const;
     // The width and height alone: the parent's size spanned by the anchors plus sizeDelta.

@@ -208,3 +208,26 @@ TEST(UiImageTest, AspectAndFill) {
     img.type = Image::Type::Sliced;
     EXPECT_EQ(img.DrawnFill(), 1.0f);
 }
+
+// Rects read many times a frame follow a move to another parent, or a parent losing its rect, at once.
+TEST_F(UiLayoutTest, RectsFollowTheirParentWithinAFrame) {
+    Object* canvas = Engine::CreateObject("canvas");
+    canvas->AddComponent<Canvas>();
+    Object* left = Engine::CreateObject("left", canvas);
+    auto* lrt = left->AddComponent<RectTransform>();
+    lrt->anchoredPosition = {-500, 0};
+    Object* right = Engine::CreateObject("right", canvas);
+    right->AddComponent<RectTransform>()->anchoredPosition = {500, 0};
+    Object* item = Engine::CreateObject("item", left);
+    auto* rt = item->AddComponent<RectTransform>();
+    rt->sizeDelta = {10, 10};
+    Frame();
+    EXPECT_NEAR(rt->rect().center().x, -500, 1e-3f);
+    item->transform().SetParent(&right->transform(), false);
+    EXPECT_NEAR(rt->rect().center().x, 500, 1e-3f);
+    item->transform().SetParent(&left->transform(), false);
+    EXPECT_NEAR(rt->rect().center().x, -500, 1e-3f);
+    Engine::Destroy(lrt);
+    Frame();
+    EXPECT_NEAR(rt->rect().center().x, 0, 1e-3f);  // the canvas is the rect above now
+}
