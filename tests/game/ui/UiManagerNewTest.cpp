@@ -10,6 +10,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/flow/GameManager.h"
 #include "game/progress/PlayerData.h"
+#include "game/ui/RateUsPanel.h"
 #include "game/ui/UiManagerNew.h"
 
 using GameUI::UiManagerNew;
@@ -138,6 +139,30 @@ TEST_F(UiManagerNewTest, APressOnPlayRunsTheSearchAndStartsTheRace) {
     EXPECT_FALSE(ui->searchPlatform->activeSelf());
     EXPECT_TRUE(GameManager::Instance->currentLevel);
     EXPECT_EQ(log.Count("Show panel: Search"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiManagerNewTest, TheRateUsPanelOpensOnRequestAndEitherButtonClosesIt) {
+    UiManagerNew* ui = LoadMain();
+    ASSERT_TRUE(ui);
+    engine::Object* panel = ui->rateusPanel.Get();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->activeSelf());
+    auto* rate = panel->GetComponent<GameUI::RateUsPanel>();
+    ASSERT_TRUE(rate);
+    for (engine::ui::Button* b : {rate->dontRateButton.Get(), rate->rateButton.Get()}) {
+        ui->ShowRateUsPanel();
+        Frame();
+        EXPECT_TRUE(panel->activeSelf());
+        // Above the panels: a press on the button reaches it, not the menu beneath.
+        const engine::Vector2 at = b->gameObject()->GetComponent<engine::ui::RectTransform>()->rect().center();
+        EXPECT_EQ(engine::ui::UiSystem::RaycastTarget(at), b->gameObject());
+        b->Click();
+        EXPECT_FALSE(panel->activeSelf());
+    }
 }
 
 }  // namespace
