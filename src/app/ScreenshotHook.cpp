@@ -10,9 +10,9 @@
 #include "engine/render/Screenshot.h"
 
 namespace {
-// Drawing resumes this long before a moment, so that whatever the renderer eases (the camera's
-// smoothing, text first rasterised) has settled by the picture.
-constexpr float kDrawAhead = 1.0f;
+// Drawing resumes a few frames before a moment: the game's state does not depend on what was drawn,
+// and the renderer keeps nothing from frame to frame that a picture would miss.
+constexpr float kDrawAhead = 0.05f;
 constexpr float kEpsilon = 1e-4f;
 }  // namespace
 

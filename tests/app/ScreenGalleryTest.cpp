@@ -1,0 +1,148 @@
+// Each screen drawn in a real window under Xvfb, in every language: the main menu, the search with
+// names appearing, the race HUD with standings and lap, the final-lap text, the season bar filling,
+// and the finish screen with its leaderboard after a win and after a loss. Autoplayed runs with a
+// seed and a prepared progress file, stepped at a fixed 1/60 s, so each moment shows the same screen.
+// LEAPWAY_SCREENSHOT_DIR=docs/screenshots keeps the README's gallery (scripts/screenshots).
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <future>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "TestSupport.h"
+#include "engine/render/Window.h"
+
+using testsupport::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where a screen's panel lies in a 1280x720 picture (pixels from the top-left).
+struct Region {
+    int x, y, w, h;
+};
+
+struct Shot {
+    const char* name;
+    bool afterLosses;  // on progress where the next race is lost, else on a fresh one
+    const char* at;    // game seconds
+    Region panel;
+};
+
+// Seed 1 on the shipped maps: loading ends at 3.3 s and play is pressed at 3.55 s; the search names
+// appear from 3.9 s; the race runs from 5.7 s, its final lap from 52.3 s; the win's season bar fills
+// from 76.2 s and its choices show at 77.2 s. After seven races the eighth is lost at 51.4 s.
+const Shot kShots[] = {
+    {"menu", false, "3.45", {467, 533, 346, 120}},
+    {"search", false, "4.6", {220, 40, 840, 110}},
+    {"hud", false, "20", {25, 125, 300, 190}},
+    {"final-lap", false, "53", {340, 185, 620, 120}},
+    {"season-bar", false, "76.7", {370, 470, 540, 65}},
+    {"finish-win", false, "78", {110, 95, 500, 275}},
+    {"finish-loss", true, "52.1", {110, 95, 500, 275}},
+};
+const char* const kLanguages[] = {"en_US", "tr_TR", "ru_RU", "zh_CN", "ko_KR", "ja_JP",
+                                  "pt_BR", "de_DE", "fr_FR", "es_ES", "it_IT"};
+// The README shows these.
+const std::set<std::string> kGalleryLanguages = {"en", "ru", "ja"};
+
+uint32_t Pixel(SDL_Surface* s, int x, int y) {
+    uint8_t r, g, b, a;
+    Uint32 px = 0;
+    std::memcpy(&px, static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                s->format->BytesPerPixel);
+    SDL_GetRGBA(px, s->format, &r, &g, &b, &a);
+    // Four bits a channel: antialiasing and gradients do not make a flat area look busy.
+    return (uint32_t(r >> 4) << 8) | (uint32_t(g >> 4) << 4) | uint32_t(b >> 4);
+}
+
+// Colours over an area, and the share of the commonest.
+struct Colours {
+    size_t distinct = 0;
+    double commonest = 1;
+};
+Colours Measure(SDL_Surface* s, Region r) {
+    std::unordered_map<uint32_t, int> n;
+    int total = 0;
+    for (int y = r.y; y < std::min(r.y + r.h, s->h); ++y)
+        for (int x = r.x; x < std::min(r.x + r.w, s->w); ++x, ++total) ++n[Pixel(s, x, y)];
+    int most = 0;
+    for (auto& [c, k] : n) most = std::max(most, k);
+    return {n.size(), total ? double(most) / total : 1.0};
+}
+
+testsupport::ProcessResult RunIn(const std::string& locale, const fs::path& data, bool afterLosses,
+                                 const fs::path& outDir, const std::string& lang) {
+    std::vector<std::string> args = {"/usr/bin/env", "-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "LEAPWAY_ASSETS",
+                                     "LANG=" + locale + ".UTF-8", LEAPWAY_BINARY, "--window", "1280x720", "--seed",
+                                     "1", "--autoplay", "--data-dir", data.string()};
+    for (const Shot& s : kShots)
+        if (s.afterLosses == afterLosses) {
+            args.push_back("--screenshot");
+            args.push_back((outDir / (std::string(s.name) + "-" + lang + ".png")).string());
+            args.push_back("--at");
+            args.push_back(s.at);
+        }
+    return testsupport::Run(args);
+}
+
+}  // namespace
+
+TEST(ScreenGallery, EveryScreenIsDrawnInEveryLanguage) {
+    if (!engine::render::Window::VideoAvailable())
+        GTEST_SKIP() << "no display: windowed runs need DISPLAY (run the tests under Xvfb)";
+    TempDir prepared("gallery-prepared"), out("gallery-shots");
+    // Seven races in: the first race of a run from here is a loss.
+    auto prep = testsupport::Run({LEAPWAY_BINARY, "--headless", "--autoplay", "--races", "7", "--seed", "1",
+                                  "--data-dir", prepared.path.string()});
+    ASSERT_EQ(prep.exitCode, 0) << prep.output;
+
+    // Four languages at a time; each run has its own progress file.
+    auto runLanguage = [&](std::string locale) {
+        const std::string lang = locale.substr(0, 2);
+        std::string failures;
+        for (bool afterLosses : {false, true}) {
+            TempDir data("gallery-data-" + lang);
+            if (afterLosses) fs::copy_file(prepared.path / "prefs.sqlite3", data.path / "prefs.sqlite3");
+            auto r = RunIn(locale, data.path, afterLosses, out.path, lang);
+            if (r.exitCode != 0) failures += lang + ": the run failed\n" + r.output + "\n";
+        }
+        return failures;
+    };
+    const size_t n = std::size(kLanguages);
+    for (size_t first = 0; first < n; first += 4) {
+        std::vector<std::future<std::string>> batch;
+        for (size_t i = first; i < std::min(first + 4, n); ++i)
+            batch.push_back(std::async(std::launch::async, runLanguage, std::string(kLanguages[i])));
+        for (auto& f : batch)
+            if (std::string failures = f.get(); !failures.empty()) ADD_FAILURE() << failures;
+    }
+
+    const char* keep = std::getenv("LEAPWAY_SCREENSHOT_DIR");
+    for (const char* locale : kLanguages) {
+        const std::string lang = std::string(locale).substr(0, 2);
+        for (const Shot& shot : kShots) {
+            const std::string file = std::string(shot.name) + "-" + lang + ".png";
+            SCOPED_TRACE(file);
+            SDL_Surface* img = IMG_Load((out.path / file).c_str());
+            ASSERT_NE(img, nullptr) << IMG_GetError();
+            EXPECT_EQ(img->w, 1280);
+            EXPECT_EQ(img->h, 720);
+            // Drawn, not blank: the whole picture has many colours, and the screen's panel is not one
+            // flat area.
+            const Colours all = Measure(img, {0, 0, img->w, img->h});
+            const Colours panel = Measure(img, shot.panel);
+            EXPECT_GE(all.distinct, 40u);
+            EXPECT_GE(panel.distinct, 6u);
+            EXPECT_LT(panel.commonest, 0.9);
+            SDL_FreeSurface(img);
+            if (keep && *keep && kGalleryLanguages.count(lang))
+                fs::copy_file(out.path / file, fs::path(keep) / file, fs::copy_options::overwrite_existing);
+        }
+    }
+}
