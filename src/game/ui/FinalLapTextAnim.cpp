@@ -77,13 +77,16 @@ void FinalLapTextAnim::ApplyScales() {
         engine::Object* o = e.object.Get();
         if (!o) continue;
         const engine::Vector3 s = o->transform().localScale();
-        if (auto* rt = o->GetComponent<engine::ui::RectTransform>()) rt->sizeDelta = {e.baseSize.x * s.x, e.baseSize.y * s.y};
         const float fontScale = std::min(std::abs(s.x), std::abs(s.y));
+        // A hidden text keeps its authored box and size, so it is measured (and fits) as it will be shown.
+        const bool hiddenText = !e.texts.empty() && fontScale < kHiddenTextScale;
+        if (auto* rt = o->GetComponent<engine::ui::RectTransform>())
+            rt->sizeDelta = hiddenText ? e.baseSize : engine::Vector2{e.baseSize.x * s.x, e.baseSize.y * s.y};
         for (const auto& [h, size] : e.texts) {
             engine::ui::Text* t = h.Get();
             if (!t) continue;
-            t->fontSize = size * fontScale;
-            t->SetEnabled(fontScale >= kHiddenTextScale);
+            t->fontSize = hiddenText ? size : size * fontScale;
+            t->SetEnabled(!hiddenText);
         }
     }
 }

@@ -202,7 +202,6 @@ TEST_F(GamePlayUiTest, EnglishLettersGrowInTurnAndAreGoneAt284Seconds) {
     for (auto& l : anim->letters) EXPECT_EQ(l->transform().localScale(), engine::Vector3(0, 0, 0));
     // Nothing of either word is drawn during the race before the final lap.
     for (auto& l : anim->letters) EXPECT_FLOAT_EQ(DrawnWidth(l), 0) << l->name;
-    EXPECT_FLOAT_EQ(DrawnWidth(anim->finalLapTextForeign), 0);
     for (auto* t : anim->finalLapTextForeign->GetComponentsInChildren<engine::ui::Text>(true)) EXPECT_FALSE(t->enabled());
 
     const float start = engine::Time::time;
