@@ -8,11 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerDownHandler.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ui/RateUsPanel.h"
 #include "game/ui/UiManagerNew.h"
@@ -28,21 +27,6 @@ engine::Vector2 Centre(const Button* b) {
     return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
 }
 
-// The element a press at these canvas units lands on, as the pointer route picks it: the top-most
-// raycast target whose groups let rays through.
-engine::Object* TopTargetAt(engine::Vector2 canvas) {
-    auto order = engine::ui::UiSystem::DrawOrder();
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        engine::Object* o = *it;
-        auto* g = o->GetComponent<engine::ui::Graphic>();
-        auto* rt = o->GetComponent<engine::ui::RectTransform>();
-        if (!g || !rt || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
-        if (!engine::ui::EffectiveGroup(o).blocksRaycasts) continue;
-        if (rt->rect().Contains(canvas)) return o;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 ScreenPresser* ScreenPresser::Install() {
@@ -53,9 +37,9 @@ ScreenPresser* ScreenPresser::Install() {
 }
 
 bool ScreenPresser::Pressable(const Button* b) {
-    if (!b || !b->isActiveAndEnabled() || !b->interactable) return false;
+    if (!b || !b->IsInteractable()) return false;
     const engine::ui::GroupState g = engine::ui::EffectiveGroup(b->gameObject());
-    if (g.alpha <= 0 || !g.blocksRaycasts || !g.interactable) return false;
+    if (g.alpha <= 0 || !g.blocksRaycasts) return false;
     const engine::ui::Rect r = engine::ui::UiSystem::ScreenRectOf(b->gameObject());
     return r.width > 0 && r.height > 0;
 }
@@ -63,11 +47,13 @@ bool ScreenPresser::Pressable(const Button* b) {
 bool ScreenPresser::Reaches(const Button* b) {
     const engine::Vector2 canvas =
         engine::ui::UiSystem::ScreenToCanvas(Centre(b), engine::Screen::width, engine::Screen::height);
-    // The press goes to the first handler at or above the element hit; it must be this button.
-    for (engine::Object* o = TopTargetAt(canvas); o; o = o->parent()) {
+    // The press goes to the first handler at or above the element hit (as the pointer route picks
+    // it); it must be this button.
+    for (engine::Object* o = engine::ui::UiSystem::RaycastTarget(canvas); o; o = o->parent()) {
         if (auto* h = o->GetComponent<engine::ui::PointerDownHandler>(); h && h->isActiveAndEnabled()) return false;
         if (auto* other = o->GetComponent<Button>(); other && other->isActiveAndEnabled()) return other == b;
         if (auto* f = o->GetComponent<engine::ui::InputField>(); f && f->isActiveAndEnabled()) return false;
+        if (o->GetComponent<engine::ui::Canvas>()) break;
     }
     return false;
 }
