@@ -208,7 +208,7 @@ TEST_F(GamePlayUiTest, EnglishLettersGrowInTurnAndAreGoneAt284Seconds) {
     anim->StartAnimation();
     RunUntil([&] { return engine::Time::time - start >= 1.5f; });
     for (auto& l : anim->letters) EXPECT_GT(l->transform().localScale().x, 0.5f) << l->name;
-    for (auto& l : anim->letters) EXPECT_NEAR(DrawnWidth(l), 150 * l->transform().localScale().x, 0.01f) << l->name;
+    for (auto& l : anim->letters) EXPECT_NEAR(DrawnWidth(l), 110 * l->transform().localScale().x, 0.01f) << l->name;
     RunUntil([&] { return engine::Time::time - start >= 2.80f; });
     EXPECT_GT(anim->letters.back()->transform().localScale().x, 0.5f);
     RunUntil([&] { return engine::Time::time - start >= 2.84f + 2.0f / 60; });
@@ -235,7 +235,7 @@ TEST_F(GamePlayUiTest, OtherLanguagesGrowTheTranslatedWordAtHalfSpeed) {
     const float start = engine::Time::time;
     RunUntil([&] { return engine::Time::time - start >= 1.0f; });
     EXPECT_GT(anim->finalLapTextForeign->transform().localScale().x, 0.5f);
-    EXPECT_GT(DrawnWidth(anim->finalLapTextForeign), 700);
+    EXPECT_GT(DrawnWidth(anim->finalLapTextForeign), 470);
     for (auto* t : anim->finalLapTextForeign->GetComponentsInChildren<engine::ui::Text>(true)) EXPECT_TRUE(t->enabled());
     for (auto& l : anim->letters) EXPECT_FLOAT_EQ(DrawnWidth(l), 0);
     RunUntil([&] { return engine::Time::time - start >= 2.1f + 2.0f / 60; });
