@@ -103,7 +103,9 @@ void SearchUi::StartForSearching(std::function<void()> callback) {
     if (slots > 0)
         if (SearchingPlayer* me = players[0].Get()) me->SetPlayer(nickname);
     SetBarWidth(barFullWidth / static_cast<float>(n));
-    StartRoutine(OpponentRevealRoutine());
+    // A search started over a running one replaces it, so the race is started once.
+    if (revealRoutine) StopRoutine(revealRoutine);
+    revealRoutine = StartRoutine(OpponentRevealRoutine());
 }
 
 engine::Routine SearchUi::OpponentRevealRoutine() {

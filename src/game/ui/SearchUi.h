@@ -59,6 +59,7 @@ private:
     engine::Routine OpponentRevealRoutine();
     void SetBarWidth(float width);
     int slotCount = 0;
+    engine::RoutineId revealRoutine;
 };
 
 }  // namespace GameUI

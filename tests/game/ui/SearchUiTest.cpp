@@ -129,6 +129,15 @@ TEST_F(SearchUiTest, ALoneRacerFillsTheBarAtOnceAndStartsASecondLater) {
     ASSERT_TRUE(RunUntil([&] { return done; }, 120));
     EXPECT_NEAR(doneAt, 1.0f, 2.5f / 60);
     EXPECT_EQ(Revealed(search), 0);
+
+    // A search started over a running one replaces it: one callback, from the second.
+    int first = 0, second = 0;
+    search->StartForSearching([&] { ++first; });
+    Frame(30);
+    search->StartForSearching([&] { ++second; });
+    Frame(120);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
 }
 
 // Waits of no length (development mode, or a draw of 0) end each step on its target instead of 0/0.
