@@ -8,8 +8,8 @@
 
 namespace {
 
-// A benchmark measures the race, not the loading screen: it starts counting at the first frame that
-// draws a racer, or after this much game time when none shows.
+// A benchmark measures the race, not the menus: it starts counting at the first frame of racing with
+// the HUD shown, or after this much game time when no race starts.
 constexpr float kBenchWarmupLimit = 30.0f;
 
 double MsSince(BenchHook::Clock::time_point t) {
@@ -25,14 +25,19 @@ double Percentile(std::vector<double> v, double p) {
 
 }  // namespace
 
+bool BenchHook::ShouldDraw(bool hudShown) const {
+    return counting || hudShown || engine::Time::time >= kBenchWarmupLimit - 1.0f;
+}
+
 bool BenchHook::AfterSwap(const Frame& f) {
-    if (!counting && (f.figuresDrawn > 0 || engine::Time::time >= kBenchWarmupLimit)) counting = true;
+    if (!counting && (f.racing || engine::Time::time >= kBenchWarmupLimit)) counting = true;
     if (!counting) return false;
     frameTimes.push_back(MsSince(f.start));
     drawTimes.push_back(f.sceneMs + f.renderMs + f.swapMs);
     sceneTimes.push_back(f.sceneMs);
     renderTimes.push_back(f.renderMs);
     swapTimes.push_back(f.swapMs);
+    layoutTimes.push_back(f.layoutMs);
     return static_cast<int>(frameTimes.size()) >= frames;
 }
 
@@ -52,4 +57,6 @@ void BenchHook::Report(int width, int height, const engine::render::RenderStats&
               << engine::FormatFixed(Percentile(swapTimes, 0.5), 2) << " ms; last frame " << st.meshInstances
               << " meshes and figure parts, " << st.triangles << " triangles, " << st.drawCalls
               << " draw calls, shadows " << (st.shadows ? "on" : "off") << std::endl;
+    std::cout << "bench: UI layout pass median " << engine::FormatFixed(Percentile(layoutTimes, 0.5), 3) << " ms, p99 "
+              << engine::FormatFixed(Percentile(layoutTimes, 0.99), 3) << " ms a frame" << std::endl;
 }

@@ -15,6 +15,9 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/InputField.h"
+#include "game/flow/GameManager.h"
+#include "game/racers/Controller.h"
+#include "game/ui/UiManagerNew.h"
 
 namespace {
 
@@ -24,6 +27,20 @@ double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::
 
 // A long stall (a dragged window, a debugger) must not turn into one huge physics step.
 constexpr float kMaxFrameSeconds = 0.1f;
+
+bool HudShown() {
+    const GameUI::UiManagerNew* ui = GameUI::UiManagerNew::Instance.Get();
+    return ui && ui->gamePlayUi && ui->gamePlayUi->IsShown();
+}
+
+// A race runs with its HUD on the screen.
+bool Racing() {
+    const GameManager* gm = GameManager::Instance.Get();
+    if (!gm || !HudShown()) return false;
+    for (const auto& p : gm->players)
+        if (p && p->isGamePlaying) return true;
+    return false;
+}
 
 bool AnyFieldFocused() {
     for (auto* f : engine::Engine::FindObjectsOfType<engine::ui::InputField>())
@@ -66,18 +83,23 @@ int GameApp::RunWindowed() {
     bool drawing = true;
     float savedTimeScale = 1;
     double sceneMs = 0, renderMs = 0;
-    int figuresDrawn = 0;
     engine::render::FrameDesc frame;
     int renderSystem = engine::Engine::AddSystem(engine::Phase::Render, [&](float) {
         sceneMs = renderMs = 0;
         if (minimised || !drawing) return;
         auto t0 = Clock::now();
-        figuresDrawn = engine::SceneRenderer::Build(frame).figures;
+        engine::SceneRenderer::Build(frame);
         sceneMs = MsSince(t0);
         auto t1 = Clock::now();
         renderer.Render(frame, window.Width(), window.Height());
         renderMs = MsSince(t1);
     });
+
+    // The UI layout pass, timed between the last system before it and one after it.
+    Clock::time_point layoutStart;
+    double layoutMs = 0;
+    int beforeLayout = engine::Engine::AddSystem(engine::Phase::LateTweens, [&](float) { layoutStart = Clock::now(); });
+    int afterLayout = engine::Engine::AddSystem(engine::Phase::UiLayout, [&](float) { layoutMs = MsSince(layoutStart); });
 
     int smoothing = engine::SceneRenderer::InstallSmoothing();
     auto last = Clock::now();
@@ -112,7 +134,7 @@ int GameApp::RunWindowed() {
             dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, kMaxFrameSeconds);
             last = now;
         }
-        drawing = screenshot.ShouldDraw();
+        drawing = screenshot.ShouldDraw() && (!bench.enabled() || bench.ShouldDraw(HudShown()));
         engine::Engine::RunFrame(dt);
 
         if (screenshot.AfterFrame(window.Width(), window.Height())) break;
@@ -122,13 +144,15 @@ int GameApp::RunWindowed() {
         double swapMs = MsSince(swapStart);
 
         if (bench.enabled()) {
-            if (bench.AfterSwap({frameStart, figuresDrawn, sceneMs, renderMs, swapMs})) break;
+            if (bench.AfterSwap({frameStart, Racing(), sceneMs, renderMs, swapMs, layoutMs})) break;
         } else if (ShouldStop()) {
             break;
         }
         window.WaitForFrameCap(fixedSteps ? 0 : (minimised ? 10 : engine::Time::targetFrameRate));
     }
     engine::Engine::RemoveSystem(renderSystem);
+    engine::Engine::RemoveSystem(beforeLayout);
+    engine::Engine::RemoveSystem(afterLayout);
     engine::SceneRenderer::RemoveSmoothing(smoothing);
 
     int rc = screenshot.Finish();

@@ -11,34 +11,34 @@ namespace {
 class BenchHookTest : public ::testing::Test {
 protected:
     void TearDown() override { engine::Time::Reset(); }
-    static BenchHook::Frame FrameOf(int figures, double ms = 1.0) {
-        return {BenchHook::Clock::now() - std::chrono::milliseconds(20), figures, ms, ms, ms};
+    static BenchHook::Frame FrameOf(bool racing, double ms = 1.0) {
+        return {BenchHook::Clock::now() - std::chrono::milliseconds(20), racing, ms, ms, ms, ms / 4};
     }
 };
 
-// The loading screen is not measured: counting starts at the first frame with a racer on it, or
-// once the warm-up time has passed without one.
-TEST_F(BenchHookTest, CountsFromTheFirstRacerOrTheEndOfTheWarmUp) {
+// The menus are not measured: counting starts at the first frame of racing, or once the warm-up
+// time has passed without a race.
+TEST_F(BenchHookTest, CountsFromTheRaceOrTheEndOfTheWarmUp) {
     struct Case {
-        int figures;
+        bool racing;
         float time;
         bool counts;
-    } cases[] = {{0, 0.0f, false}, {0, 29.9f, false}, {0, 30.0f, true}, {1, 0.0f, true}};
+    } cases[] = {{false, 0.0f, false}, {false, 29.9f, false}, {false, 30.0f, true}, {true, 0.0f, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.figures) + " figures at " + std::to_string(c.time) + " s");
+        SCOPED_TRACE(std::string(c.racing ? "racing" : "menus") + " at " + std::to_string(c.time) + " s");
         BenchHook bench(1);
         engine::Time::time = c.time;
-        EXPECT_EQ(bench.AfterSwap(FrameOf(c.figures)), c.counts);
+        EXPECT_EQ(bench.AfterSwap(FrameOf(c.racing)), c.counts);
     }
 }
 
 TEST_F(BenchHookTest, StopsAfterTheFramesAskedForAndReportsThem) {
     BenchHook bench(3);
-    EXPECT_FALSE(bench.AfterSwap(FrameOf(0)));
-    EXPECT_FALSE(bench.AfterSwap(FrameOf(2)));
-    // Once counting, a frame without racers (a finish screen) still counts.
-    EXPECT_FALSE(bench.AfterSwap(FrameOf(0)));
-    EXPECT_TRUE(bench.AfterSwap(FrameOf(2)));
+    EXPECT_FALSE(bench.AfterSwap(FrameOf(false)));
+    EXPECT_FALSE(bench.AfterSwap(FrameOf(true)));
+    // Once counting, a frame after the race (a finish screen) still counts.
+    EXPECT_FALSE(bench.AfterSwap(FrameOf(false)));
+    EXPECT_TRUE(bench.AfterSwap(FrameOf(true)));
 
     testing::internal::CaptureStdout();
     bench.Report(640, 360, engine::render::RenderStats{.drawCalls = 7, .meshInstances = 5, .triangles = 99});
@@ -56,6 +56,7 @@ TEST_F(BenchHookTest, StopsAfterTheFramesAskedForAndReportsThem) {
                        "parts, 99 triangles, 7 draw calls, shadows off"),
               std::string::npos)
         << out;
+    EXPECT_NE(out.find("bench: UI layout pass median 0.250 ms, p99 0.250 ms a frame"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -169,8 +169,8 @@ TEST(Window, BenchmarkReportsFrameTimesAndTheDrawingShare) {
     TempDir assets("window-bench-assets"), data("window-bench-data");
     MakeShowcaseAssets(assets.path);
     auto r = RunWith({{"LEAPWAY_ASSETS", assets.path.string()}},
-                     {LEAPWAY_BINARY, "--window", "640x360", "--seed", "3", "--data-dir", data.path.string(),
-                      "--bench-frames", "30"});
+                     {LEAPWAY_BINARY, "--window", "640x360", "--seed", "3", "--autoplay", "--data-dir",
+                      data.path.string(), "--bench-frames", "30"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::smatch m;
     static const std::regex re(R"(bench: 30 frames at 640x360: frame median (\d+\.\d\d) ms, p99 (\d+\.\d\d) ms; drawing (\d+\.\d)%)");
@@ -178,6 +178,8 @@ TEST(Window, BenchmarkReportsFrameTimesAndTheDrawingShare) {
     EXPECT_GT(std::stod(m[1]), 0.0);
     EXPECT_GE(std::stod(m[2]), std::stod(m[1]));
     EXPECT_LE(std::stod(m[3]), 100.0);
+    EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(bench: UI layout pass median \d+\.\d{3} ms, p99 \d+\.\d{3} ms a frame)")))
+        << r.output;
 }
 
 // Writes the README's screenshots: LEAPWAY_SCREENSHOT_DIR=docs/screenshots leapway_tests
