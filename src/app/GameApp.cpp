@@ -52,10 +52,9 @@ void GameApp::InstallHarness() {
         r->onRaceEnd = [](const RaceSummary& s) { std::cout << s.Line() << std::endl; };
         report = r;
     }
-    if (cmd.autoplay) {
-        ScreenPresser::Install();
-        if (!Autoplay::Install()) std::cerr << "leapway: --autoplay: the scene has no player racer\n";
-    }
+    // Nobody sits at a headless run that counts races: its screens are pressed all the same.
+    if (cmd.autoplay || (cmd.headless && cmd.races > 0)) ScreenPresser::Install();
+    if (cmd.autoplay && !Autoplay::Install()) std::cerr << "leapway: --autoplay: the scene has no player racer\n";
 }
 
 bool GameApp::ShouldStop() const {
