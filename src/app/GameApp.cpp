@@ -59,7 +59,6 @@ void GameApp::InstallHarness() {
 
 bool GameApp::ShouldStop() const {
     if (cmd.seconds >= 0 && engine::Time::realtimeSinceStartup >= cmd.seconds - 1e-6) return true;
-    if (stopCondition && stopCondition()) return true;
     if (cmd.races <= 0) return false;
     const RaceReport* r = report.Get();
     if (!r || static_cast<int>(r->summaries.size()) >= cmd.races) return true;
@@ -76,7 +75,7 @@ int GameApp::RunHeadless() {
     while (!ShouldStop()) {
         engine::Engine::RunFrame(dt);
         // Without a limit the game would run forever; a headless run always has one.
-        if (cmd.seconds < 0 && !stopCondition && cmd.races <= 0 && engine::Time::frameCount > 60 * 60 * 10) break;
+        if (cmd.seconds < 0 && cmd.races <= 0 && engine::Time::frameCount > 60 * 60 * 10) break;
     }
     return 0;
 }

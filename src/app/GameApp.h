@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -22,9 +21,6 @@ public:
         return stalled ? 1 : rc;
     }
     void Shutdown();
-
-    // Called once per frame; a true result ends the run.
-    std::function<bool()> stopCondition;
 
     static std::string AssetsDir();
 

@@ -121,7 +121,6 @@ void ScreenPresser::Update() {
     }
     engine::Input::QueueTap(Centre(choice));
     pressed.push_back({choice, now});
-    presses.push_back(choice->gameObject()->name);
     engine::Log::Info("autoplay: press " + choice->gameObject()->name);
     current = {};
 }

@@ -4,7 +4,6 @@
 // Which button: the main menu's play (and the new-map pop-up's OK first), on the finish screen the
 // season, next or try-again choice the result offers and else the way back, the bonus finish's and
 // the record panel's way back, the rate-us panel's close. The player's jumps are Autoplay's.
-#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -18,9 +17,6 @@ public:
     float choiceDelay = 1.0f;
     // A pressed button still offered this long after its press (its press did nothing) is pressed again.
     float retrySeconds = 5.0f;
-
-    // Button names pressed, in order (the harness's record of its choices).
-    std::vector<std::string> presses;
 
     // A presser on its own object, kept across scene loads; the one already there when present.
     static ScreenPresser* Install();
