@@ -62,7 +62,8 @@ bool GameApp::ShouldStop() const {
     if (cmd.races <= 0) return false;
     const RaceReport* r = report.Get();
     if (!r || static_cast<int>(r->summaries.size()) >= cmd.races) return true;
-    if (engine::Time::time - r->lastRaceEndTime > kStallSeconds) {
+    // A person may take their time in the window; a harness run that stops playing is stuck.
+    if ((cmd.headless || cmd.autoplay) && engine::Time::time - r->lastRaceEndTime > kStallSeconds) {
         std::cerr << "leapway: no race ended in " << kStallSeconds << " s of game time; stopping\n";
         stalled = true;
         return true;
