@@ -147,8 +147,8 @@ TEST_F(BonusLoadingUiTest, TweensAreConfiguredPerLanguage) {
     }
 }
 
-// In English the letters grow in one after another and stay; the title never shows in another
-// language, where its pictures keep the scale they were authored at.
+// In English the letters grow in one after another and stay; in another language their pictures
+// are never drawn.
 TEST_F(BonusLoadingUiTest, LettersGrowInTurnAndTheirPicturesFollow) {
     Language(LanguageType::EN);
     ui->StartLoading(nullptr);
@@ -166,8 +166,9 @@ TEST_F(BonusLoadingUiTest, LettersGrowInTurnAndTheirPicturesFollow) {
         EXPECT_NEAR(drawnWidth(i), 160, 0.05f);
     }
 
+    // Switched to another language after an English loading: the grown letters must not stay up
+    // beside the translated title.
     Language(LanguageType::RU);
-    for (auto& l : ui->bonusLetters) l->transform().SetLocalScale({0, 0, 0});
     ui->StartLoading(nullptr);
     Frame(150);
     for (size_t i = 0; i < ui->bonusLetters.size(); ++i) EXPECT_EQ(drawnWidth(i), 0);
