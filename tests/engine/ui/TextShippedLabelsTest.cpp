@@ -2,6 +2,7 @@
 // shrunk texts at some size down to their minimum, the others at their own size.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ TEST(TextShippedLabels, FitTheirBoxesInEveryLanguage) {
         }
     }
     EXPECT_GE(checked, 11) << "the scene's texts were found";
+    std::printf("[ figures  ] %d label texts checked over 11 languages\n", checked);
     Engine::Reset();
     GameUI::MultiLanguageControl::ResetStatics();
     Application::OverrideSystemLanguage(std::nullopt);
