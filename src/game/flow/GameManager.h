@@ -23,8 +23,7 @@
 class Controller;
 class Level;
 
-// The screens' side of the race flow. The panel manager answers these once the screens exist; until
-// then whoever stands in for them (the headless race director) does. An unset entry is skipped.
+// The screens' side of the race flow; the panel manager answers these. An unset entry is skipped.
 struct FlowScreens {
     std::function<void(PanelType)> showPanel;
     // Shows the bonus loading screen; it calls back once its loading has run.
