@@ -84,11 +84,11 @@ TEST_F(TouchManagerTest, ATapBeginsAndEndsOnceAndTheCameraIsGuarded) {
 
 TEST_F(TouchManagerTest, ASecondManagerRemovesItselfAndTheInstanceClearsOnDestroy) {
     TouchManager* first = Make(false);
-    Object* other = Engine::CreateObject("second");
+    Handle<Object> other = Engine::CreateObject("second");
     other->AddComponent<TouchManager>();
     Frame();
     EXPECT_EQ(TouchManager::Instance.Get(), first);
-    EXPECT_TRUE(other->destroyed() || !Engine::Find("second"));
+    EXPECT_FALSE(other);
     Engine::Destroy(first->gameObject());
     Frame();
     EXPECT_FALSE(TouchManager::Instance);
