@@ -3,10 +3,12 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/services/Application.h"
 #include "game/flow/GameManager.h"
 #include "game/progress/PlayerData.h"
 #include "game/props/CoinManager.h"
+#include "game/racers/Controller.h"
 
 REGISTER_COMPONENT_AS(GameUI::UiManagerNew, "UiManagerNew");
 
@@ -91,12 +93,23 @@ void UiManagerNew::BindFlowScreens() {
     };
 }
 
+void UiManagerNew::LateUpdate() {
+    // The canvas grows taller in windows narrower than 16:9; the screens' world scale must follow it.
+    if (engine::Camera* cam = uiCamera.Get()) cam->orthographicSize = engine::ui::UiSystem::CanvasSize().y / 200.0f;
+}
+
 void UiManagerNew::ShowPanel(PanelType panel) {
     engine::Log::Info(std::string("Show panel: ") + ToString(panel));
     const int wanted = static_cast<int>(panel);
     for (size_t i = 0; i < panels.size(); ++i)
         if (UiPanelBase* p = panels[i].Get()) p->Show(static_cast<int>(i) == wanted);
     if (engine::Object* stand = searchPlatform.Get()) stand->SetActive(panel == PanelType::Search);
+    // World labels draw over the scene, so the racers' own labels would float over the stand.
+    if (GameManager* gm = GameManager::Instance.Get())
+        for (auto& h : gm->players)
+            if (Controller* c = h.Get())
+                if (engine::ui::WorldText* label = c->nameField.Get())
+                    label->gameObject()->SetActive(panel != PanelType::Search && c->PlayerIsActive());
 }
 
 void UiManagerNew::SetLapCount(int lap, int laps) {

@@ -65,6 +65,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     void ShowPanel(PanelType panel);

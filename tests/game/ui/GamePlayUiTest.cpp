@@ -208,7 +208,7 @@ TEST_F(GamePlayUiTest, EnglishLettersGrowInTurnAndAreGoneAt284Seconds) {
     anim->StartAnimation();
     RunUntil([&] { return engine::Time::time - start >= 1.5f; });
     for (auto& l : anim->letters) EXPECT_GT(l->transform().localScale().x, 0.5f) << l->name;
-    for (auto& l : anim->letters) EXPECT_NEAR(DrawnWidth(l), 110 * l->transform().localScale().x, 0.01f) << l->name;
+    for (auto& l : anim->letters) EXPECT_NEAR(DrawnWidth(l), 90 * l->transform().localScale().x, 0.01f) << l->name;
     RunUntil([&] { return engine::Time::time - start >= 2.80f; });
     EXPECT_GT(anim->letters.back()->transform().localScale().x, 0.5f);
     RunUntil([&] { return engine::Time::time - start >= 2.84f + 2.0f / 60; });

@@ -10,6 +10,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/flow/GameManager.h"
 #include "game/progress/PlayerData.h"
+#include "game/racers/Controller.h"
 #include "game/ui/RateUsPanel.h"
 #include "game/ui/UiManagerNew.h"
 
@@ -135,8 +136,17 @@ TEST_F(UiManagerNewTest, APressOnPlayRunsTheSearchAndStartsTheRace) {
     ui->mainMenuUi->playButton->Click();
     EXPECT_TRUE(ui->searchUi->IsShown());
     EXPECT_TRUE(ui->searchPlatform->activeSelf());
+    // The racers' own labels would float over the stand's figures.
+    auto labelsShown = [] {
+        int n = 0;
+        for (auto& h : GameManager::Instance->players)
+            if (h && h->nameField && h->nameField->gameObject()->activeInHierarchy()) ++n;
+        return n;
+    };
+    EXPECT_EQ(labelsShown(), 0);
     ASSERT_TRUE(RunUntil([&] { return ui->gamePlayUi->IsShown(); }, 5 * 60));
     EXPECT_FALSE(ui->searchPlatform->activeSelf());
+    EXPECT_EQ(labelsShown(), GameManager::Instance->GetActivePlayerCount());
     EXPECT_TRUE(GameManager::Instance->currentLevel);
     EXPECT_EQ(log.Count("Show panel: Search"), 1);
 }
