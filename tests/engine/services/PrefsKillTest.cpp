@@ -119,9 +119,15 @@ TEST(PrefsKillTest, KilledWriterLeavesASoundStoreWithEveryAcknowledgedValue) {
             Writer(file, firstSeq, fds[1]);
         }
         close(fds[1]);
-        // Kill at a random moment from the start, so some kills land inside Open; acknowledgements
-        // are drained meanwhile, so the pipe never fills and stalls the writer.
+        // Kill at a random moment: from the start on even trials, so some kills land inside Open;
+        // from the first acknowledgement on odd ones, so a loaded machine that opens slowly still has
+        // kills among the writes. Acknowledgements are drained meanwhile, so the pipe never fills and
+        // stalls the writer.
         std::vector<char> bytes;
+        if (trial % 2 == 1) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (bytes.empty() && std::chrono::steady_clock::now() < giveUp) ReadAcks(fds[0], bytes, 10);
+        }
         const auto killAt = std::chrono::steady_clock::now() + std::chrono::microseconds(killAfterUs(random));
         while (std::chrono::steady_clock::now() < killAt) ReadAcks(fds[0], bytes, 1);
         kill(pid, SIGKILL);
