@@ -12,6 +12,7 @@
 
 #include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 
 namespace engine::render {
 namespace {
@@ -71,43 +72,7 @@ std::string Canonical(const std::string& name) {
 
 bool IsBold(const std::string& name) { return name.find("Bold") != std::string::npos; }
 
-// One code point at s[i]: its value and byte length, or length 0 for a broken sequence (a stray
-// continuation byte, a cut sequence, an overlong form, a surrogate or a value past U+10FFFF).
-uint32_t DecodeAt(const std::string& s, size_t i, size_t& len) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    len = 0;
-    if (c < 0x80) {
-        len = 1;
-        return c;
-    }
-    int extra = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + size_t(extra) >= s.size()) return 0;
-    uint32_t cp = c & (0x3Fu >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
-        if ((cc & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (cc & 0x3Fu);
-    }
-    static constexpr uint32_t least[4] = {0, 0x80, 0x800, 0x10000};
-    if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    len = size_t(extra) + 1;
-    return cp;
-}
-
-std::vector<uint32_t> DecodeUtf8(const std::string& s) {
-    std::vector<uint32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        size_t len;
-        uint32_t cp = DecodeAt(s, i, len);
-        if (len == 0) {
-            ++i;  // a stray or truncated byte: skip it
-            continue;
-        }
-        out.push_back(cp);
-        i += len;
-    }
-    return out;
-}
+using engine::utf8::DecodeAt;
 
 // Text drawn in East Asian scripts has no spaces between words: a line may break around any of these.
 bool IsWide(uint32_t cp) {
@@ -260,7 +225,7 @@ std::string TextRasterizer::ResolveFamily(const std::string& rawName, const std:
     for (const char* alt :
          {bold ? "DejaVuSans-Bold" : "DejaVuSans", bold ? "NotoSansCJK-Bold" : "NotoSansCJK"})
         if (name != alt) chain.push_back(alt);
-    std::vector<uint32_t> cps = DecodeUtf8(text);
+    std::vector<uint32_t> cps = engine::utf8::CodePoints(text);
     std::string best = name;
     int bestMissing = -1;
     for (const std::string& candidate : chain) {

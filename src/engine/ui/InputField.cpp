@@ -8,6 +8,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/CanvasMapping.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -19,28 +20,7 @@ REGISTER_COMPONENT(InputField);
 
 namespace {
 
-// The code point at s[i] and its length; length 0 for a broken sequence (stray continuation byte,
-// cut sequence, overlong form, surrogate, past U+10FFFF).
-uint32_t Decode(std::string_view s, size_t i, size_t& len) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    len = 0;
-    if (c < 0x80) {
-        len = 1;
-        return c;
-    }
-    const int extra = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + size_t(extra) >= s.size()) return 0;
-    uint32_t cp = c & (0x3Fu >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        const unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
-        if ((cc & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (cc & 0x3Fu);
-    }
-    static constexpr uint32_t least[4] = {0, 0x80, 0x800, 0x10000};
-    if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    len = size_t(extra) + 1;
-    return cp;
-}
+uint32_t Decode(std::string_view s, size_t i, size_t& len) { return utf8::DecodeAt(s, i, len); }
 
 bool IsControl(uint32_t cp) {
     return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0x2028 || cp == 0x2029 || cp == 0xFEFF;

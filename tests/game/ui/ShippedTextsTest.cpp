@@ -7,26 +7,13 @@
 #include <unordered_map>
 
 #include "engine/core/Resources.h"
+#include "engine/core/Utf8.h"
 #include "engine/render/TextRasterizer.h"
 #include "game/common/Enums.h"
 #include "game/ui/MultiLanguageControl.h"
 #include "game/ui/OpponentNames.h"
 
 namespace {
-
-// Code points of valid UTF-8; the shipped files are checked elsewhere for validity.
-std::vector<uint32_t> CodePoints(std::string_view s) {
-    std::vector<uint32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-        uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back(cp);
-        i += len;
-    }
-    return out;
-}
 
 // The label font of each language, as the shipped scene's font records give them.
 const std::map<LanguageType, std::string>& LabelFonts() {
@@ -40,7 +27,7 @@ const std::map<LanguageType, std::string>& LabelFonts() {
 
 std::string Missing(engine::render::TextRasterizer& r, const std::string& font, std::string_view text) {
     std::string missing;
-    for (uint32_t cp : CodePoints(text))
+    for (uint32_t cp : engine::utf8::CodePoints(text))
         if (cp > 0x20 && !r.HasGlyph(font, cp)) missing += " U+" + std::to_string(cp);
     return missing;
 }
