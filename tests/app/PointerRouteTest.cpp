@@ -3,7 +3,7 @@
 // Space) makes the racer jump.
 #include <gtest/gtest.h>
 
-#include "GameTestBase.h"
+#include "ShippedSceneTest.h"
 #include "engine/core/Input.h"
 #include "engine/services/Application.h"
 #include "engine/services/Prefs.h"
@@ -18,21 +18,12 @@
 
 namespace {
 
-class PointerRouteTest : public GameTestBase {
+class PointerRouteTest : public ShippedSceneTest {
 protected:
     void SetUp() override {
-        GameTestBase::SetUp();
-        engine::Prefs::DeleteAll();
-        engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
-        std::vector<std::string> errors;
-        engine::Scene::LoadFile("scenes/main.json", nullptr, errors);
-        for (auto& e : errors) ADD_FAILURE() << e;
-        ui = GameUI::UiManagerNew::Instance.Get();
+        ShippedSceneTest::SetUp();
+        ui = LoadMain(0);
         ASSERT_TRUE(ui);
-    }
-    void TearDown() override {
-        GameTestBase::TearDown();
-        engine::Application::OverrideSystemLanguage(std::nullopt);
     }
     static void TapAt(const engine::Object* o) {
         engine::ui::Rect r = engine::ui::UiSystem::ScreenRectOf(o);

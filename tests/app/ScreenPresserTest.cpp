@@ -2,7 +2,7 @@
 // pause, and the way on follows (the rate-us panel over the menu, the record panel's way back).
 #include <gtest/gtest.h>
 
-#include "GameTestBase.h"
+#include "ShippedSceneTest.h"
 #include "app/ScreenPresser.h"
 #include "engine/services/Application.h"
 #include "engine/services/Prefs.h"
@@ -10,18 +10,7 @@
 
 namespace {
 
-class ScreenPresserTest : public GameTestBase {
-protected:
-    void SetUp() override {
-        GameTestBase::SetUp();
-        engine::Prefs::DeleteAll();
-        engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
-    }
-    void TearDown() override {
-        GameTestBase::TearDown();
-        engine::Application::OverrideSystemLanguage(std::nullopt);
-    }
-};
+using ScreenPresserTest = ShippedSceneTest;
 
 TEST_F(ScreenPresserTest, TheTopMostScreenAnswersFirstAfterAPause) {
     struct Case {
@@ -37,12 +26,8 @@ TEST_F(ScreenPresserTest, TheTopMostScreenAnswersFirstAfterAPause) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine::Engine::Reset();
-        std::vector<std::string> errors;
-        engine::Scene::LoadFile("scenes/main.json", nullptr, errors);
-        for (auto& e : errors) ADD_FAILURE() << e;
-        GameUI::UiManagerNew* ui = GameUI::UiManagerNew::Instance.Get();
+        GameUI::UiManagerNew* ui = LoadMain();
         ASSERT_TRUE(ui);
-        Frame(int(3.5f * 60));  // past the loading screen
         c.open(ui);
         ASSERT_TRUE(ScreenPresser::Install());
         Frame(55);

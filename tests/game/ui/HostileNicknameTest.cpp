@@ -2,7 +2,8 @@
 // holds, every place that shows the name shows the same cleaned text, literally, and drawing it is safe.
 #include <gtest/gtest.h>
 
-#include "GameTestBase.h"
+#include "ShippedSceneTest.h"
+#include "engine/core/Utf8.h"
 #include "engine/render/FrameDesc.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/services/Application.h"
@@ -28,31 +29,7 @@ int Occurrences(const std::string& hay, const std::string& needle) {
     return n;
 }
 
-bool ValidUtf8(const std::string& s) {
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > s.size()) return false;
-        for (size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += len;
-    }
-    return true;
-}
-
-class HostileNicknameTest : public GameTestBase {
-protected:
-    void SetUp() override {
-        GameTestBase::SetUp();
-        engine::Prefs::DeleteAll();
-        engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
-    }
-    void TearDown() override {
-        GameTestBase::TearDown();
-        engine::Prefs::DeleteAll();
-        engine::Application::OverrideSystemLanguage(std::nullopt);
-    }
-};
+using HostileNicknameTest = ShippedSceneTest;
 
 TEST_F(HostileNicknameTest, EveryPlaceShowsTheCleanedNameLiterally) {
     struct Case {
@@ -75,13 +52,9 @@ TEST_F(HostileNicknameTest, EveryPlaceShowsTheCleanedNameLiterally) {
         engine::Prefs::SetString("nickname", c.stored);
         const std::string name = SanitizeNickname(c.stored);
         ASSERT_FALSE(name.empty());
-        EXPECT_TRUE(ValidUtf8(name));
+        EXPECT_TRUE(engine::utf8::IsValid(name));
 
-        std::vector<std::string> errors;
-        engine::Scene::LoadFile("scenes/main.json", nullptr, errors);
-        for (auto& e : errors) ADD_FAILURE() << e;
-        Frame(3.5f * 60);
-        GameUI::UiManagerNew* ui = GameUI::UiManagerNew::Instance.Get();
+        GameUI::UiManagerNew* ui = LoadMain();
         ASSERT_TRUE(ui);
         GameManager* gm = GameManager::Instance.Get();
         ASSERT_TRUE(gm);

@@ -2,7 +2,7 @@
 // the record button after loading and the new-map pop-up.
 #include <gtest/gtest.h>
 
-#include "GameTestBase.h"
+#include "ShippedSceneTest.h"
 #include "TestSupport.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -20,24 +20,11 @@ using GameUI::UiManagerNew;
 
 namespace {
 
-class MainMenuUiTest : public GameTestBase {
+class MainMenuUiTest : public ShippedSceneTest {
 protected:
-    void SetUp() override {
-        GameTestBase::SetUp();
-        engine::Prefs::DeleteAll();
-        engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
-    }
-    void TearDown() override {
-        GameTestBase::TearDown();
-        engine::Application::OverrideSystemLanguage(std::nullopt);
-    }
     // The shipped scene; with loading, past the loading screen (InitGame has run).
     MainMenuUi* LoadMain(bool passLoading = true) {
-        std::vector<std::string> errors;
-        engine::Scene::LoadFile("scenes/main.json", nullptr, errors);
-        for (auto& e : errors) ADD_FAILURE() << e;
-        Frame(passLoading ? 3.5f * 60 : 1);
-        UiManagerNew* ui = UiManagerNew::Instance.Get();
+        UiManagerNew* ui = ShippedSceneTest::LoadMain(passLoading ? kPastLoading : 1);
         return ui ? ui->mainMenuUi.Get() : nullptr;
     }
     // Typed through the input route and confirmed with Enter, as a player does.

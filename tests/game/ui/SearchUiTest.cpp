@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "GameTestBase.h"
+#include "ShippedSceneTest.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -24,23 +24,10 @@ using GameUI::UiManagerNew;
 
 namespace {
 
-class SearchUiTest : public GameTestBase {
+class SearchUiTest : public ShippedSceneTest {
 protected:
-    void SetUp() override {
-        GameTestBase::SetUp();
-        engine::Prefs::DeleteAll();
-        engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
-    }
-    void TearDown() override {
-        GameTestBase::TearDown();
-        engine::Application::OverrideSystemLanguage(std::nullopt);
-    }
     SearchUi* LoadMain() {
-        std::vector<std::string> errors;
-        engine::Scene::LoadFile("scenes/main.json", nullptr, errors);
-        for (auto& e : errors) ADD_FAILURE() << e;
-        Frame(3.5f * 60);
-        UiManagerNew* ui = UiManagerNew::Instance.Get();
+        UiManagerNew* ui = ShippedSceneTest::LoadMain();
         return ui ? ui->searchUi.Get() : nullptr;
     }
     static float Fraction(SearchUi* s) { return s->BarWidth() / s->barFullWidth; }

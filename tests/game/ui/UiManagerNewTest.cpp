@@ -2,7 +2,7 @@
 // the right screen, a second manager giving way, hidden panels deaf to the pointer but still live.
 #include <gtest/gtest.h>
 
-#include "GameTestBase.h"
+#include "ShippedSceneTest.h"
 #include "engine/core/Log.h"
 #include "engine/services/Application.h"
 #include "engine/services/Prefs.h"
@@ -18,25 +18,8 @@ using GameUI::UiManagerNew;
 
 namespace {
 
-class UiManagerNewTest : public GameTestBase {
+class UiManagerNewTest : public ShippedSceneTest {
 protected:
-    void SetUp() override {
-        GameTestBase::SetUp();
-        engine::Prefs::DeleteAll();
-        engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
-    }
-    void TearDown() override {
-        GameTestBase::TearDown();
-        engine::Application::OverrideSystemLanguage(std::nullopt);
-    }
-    // The shipped scene, past its loading screen.
-    UiManagerNew* LoadMain() {
-        std::vector<std::string> errors;
-        engine::Scene::LoadFile("scenes/main.json", nullptr, errors);
-        for (auto& e : errors) ADD_FAILURE() << e;
-        Frame(3.5f * 60);
-        return UiManagerNew::Instance.Get();
-    }
     static std::vector<bool> Shown(UiManagerNew* ui) {
         std::vector<bool> v;
         for (auto& p : ui->panels) v.push_back(p && p->IsShown());
