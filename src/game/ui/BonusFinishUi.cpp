@@ -41,8 +41,7 @@ void BonusFinishUi::SetupPanel(int coins) {
     gameObject()->SetActive(true);
     auto* ads = AdsMediationController::instance.Get();
     if (auto* o = raceAgainButton.Get()) o->SetActive(ads && ads->isRewardedVideoReady());
-    bool english = true;
-    if (auto* lang = MultiLanguageControl::Instance.Get()) english = lang->CurrentLanguage() == LanguageType::EN;
+    const bool english = MultiLanguageControl::LiveIsEnglish();
     for (auto& letter : bonusLetters) SetShown(letter.Get(), english);
     SetShown(levelImage.Get(), english);
     SetShown(bonusTextForeign.Get(), !english);

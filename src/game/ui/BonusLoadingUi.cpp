@@ -35,10 +35,6 @@ engine::Camera* UiCameraOf(M* manager) {
     return nullptr;
 }
 
-bool CurrentLanguageIsEnglish() {
-    if (auto* lang = MultiLanguageControl::Instance.Get()) return lang->CurrentLanguage() == LanguageType::EN;
-    return true;
-}
 
 // The rect's size, keeping whatever its anchors already stretch.
 void SetRectSize(engine::ui::RectTransform& rt, float w, float h) {
@@ -128,7 +124,7 @@ void BonusLoadingUi::StartLoading(std::function<void()> done) {
     gameObject()->SetActive(true);
     SetBarWidth(0);
     FillBar(std::move(done));
-    isEnglish = CurrentLanguageIsEnglish();
+    isEnglish = MultiLanguageControl::LiveIsEnglish();
     if (auto* t = bonusTextForeign.Get()) t->gameObject()->SetActive(!isEnglish);
     if (auto* t = levelTextForeign.Get()) t->gameObject()->SetActive(!isEnglish);
     if (auto* t = levelText.Get()) t->gameObject()->SetActive(isEnglish);

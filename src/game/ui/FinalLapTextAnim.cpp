@@ -35,7 +35,7 @@ ToolScripts::AnimationData ScaleTrack(const engine::Handle<engine::Object>& targ
 
 void FinalLapTextAnim::Start() {
     // The language controller chooses its language in Awake, before any start.
-    isEnglish = !MultiLanguageControl::Instance || MultiLanguageControl::Instance->CurrentLanguage() == LanguageType::EN;
+    isEnglish = MultiLanguageControl::LiveIsEnglish();
     auto* script = gameObject()->AddComponent<ToolScripts::AnimationScript>();
     script->animationCurve = animationCurve;
     script->loopType = ToolScripts::TweenLoopType::Once;

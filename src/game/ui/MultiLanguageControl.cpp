@@ -87,6 +87,16 @@ LanguageType MultiLanguageControl::ChooseLanguage(engine::SystemLanguage s) {
     }
 }
 
+std::string MultiLanguageControl::LiveText(const std::string& key) {
+    if (MultiLanguageControl* lang = Instance.Get()) return lang->GetText(key);
+    return key;
+}
+
+bool MultiLanguageControl::LiveIsEnglish() {
+    MultiLanguageControl* lang = Instance.Get();
+    return !lang || lang->CurrentLanguage() == LanguageType::EN;
+}
+
 std::string MultiLanguageControl::MissingText(const std::string& key, LanguageType lang) {
     return key + "[" + ToString(lang) + "] No Text defined";
 }

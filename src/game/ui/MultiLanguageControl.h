@@ -87,6 +87,10 @@ public:
     static bool ParseDocument(const std::string& xml, LanguageType lang,
                               std::unordered_map<std::string, std::string>& out, std::string& reason);
     static std::string MissingText(const std::string& key, LanguageType lang);
+    // For screens that may run without a controller (test scenes): the live controller's text, or
+    // the key itself; and whether the live controller shows English (true without one).
+    static std::string LiveText(const std::string& key);
+    static bool LiveIsEnglish();
     // Statics survive scene reloads; tests start clean.
     static void ResetStatics();
 

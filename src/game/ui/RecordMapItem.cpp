@@ -32,16 +32,12 @@ namespace {
 void Set(engine::Handle<engine::ui::Text>& t, const std::string& s) {
     if (auto* p = t.Get()) p->SetText(s);
 }
-std::string Localised(const std::string& key) {
-    if (auto* lang = MultiLanguageControl::Instance.Get()) return lang->GetText(key);
-    return key;
-}
 }  // namespace
 
 void RecordMapItem::Start() {
-    Set(worldRecordTitle, Localised("worldRecord"));
-    Set(personalRecordTitle, Localised("personalRecord"));
-    Set(percentileTitle, Localised("percentile"));
+    Set(worldRecordTitle, MultiLanguageControl::LiveText("worldRecord"));
+    Set(personalRecordTitle, MultiLanguageControl::LiveText("personalRecord"));
+    Set(percentileTitle, MultiLanguageControl::LiveText("percentile"));
     engine::Handle<RecordMapItem> self(this);
     if (auto* b = breakButton.Get()) b->AddListener([self] { if (auto* s = self.Get()) s->OnBreakClicked(); });
 }

@@ -18,11 +18,6 @@ REGISTER_COMPONENT_AS(GameUI::SearchUi, "SearchUi");
 namespace GameUI {
 
 namespace {
-std::string TextOf(const std::string& key) {
-    if (MultiLanguageControl* lang = MultiLanguageControl::Instance.Get()) return lang->GetText(key);
-    return key;
-}
-
 void SetActive(engine::Component* c, bool on) {
     if (c) c->gameObject()->SetActive(on);
 }
@@ -34,9 +29,9 @@ void SearchUi::Awake() {
 }
 
 void SearchUi::Start() {
-    battleRoyaleTips = {TextOf("lastManTip1"), TextOf("genericTip1"), TextOf("genericTip2")};
-    classicModeTips = {TextFormat::ReplaceEach(TextOf("classicModeTip1"), "*", "3"), TextOf("genericTip1"),
-                       TextOf("genericTip2")};
+    battleRoyaleTips = {MultiLanguageControl::LiveText("lastManTip1"), MultiLanguageControl::LiveText("genericTip1"), MultiLanguageControl::LiveText("genericTip2")};
+    classicModeTips = {TextFormat::ReplaceEach(MultiLanguageControl::LiveText("classicModeTip1"), "*", "3"), MultiLanguageControl::LiveText("genericTip1"),
+                       MultiLanguageControl::LiveText("genericTip2")};
     SetBarWidth(0);
 }
 
@@ -57,7 +52,7 @@ void SearchUi::Show(bool shown) {
     if (!shown) return;
     GameManager* gm = GameManager::Instance.Get();
     const bool classic = gm && gm->gameMode == GameMode::fixedLap;
-    const std::string title = TextOf(classic ? "classicMode" : "lastManStanding");
+    const std::string title = MultiLanguageControl::LiveText(classic ? "classicMode" : "lastManStanding");
     if (engine::ui::Text* t = titleText.Get()) t->SetText(title);
     if (engine::ui::Text* t = titleTextUnderlay.Get()) t->SetText(title);
     if (engine::ui::Image* img = titleImage.Get()) img->sprite = classic ? classicModeTitle : battleRoyaleTitle;

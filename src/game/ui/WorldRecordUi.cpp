@@ -22,10 +22,6 @@ namespace {
 void Set(engine::Handle<engine::ui::Text>& t, const std::string& s) {
     if (auto* p = t.Get()) p->SetText(s);
 }
-std::string Localised(const std::string& key) {
-    if (auto* lang = MultiLanguageControl::Instance.Get()) return lang->GetText(key);
-    return key;
-}
 
 // Through the panel manager when it offers ShowPanel, else through the flow's screen hook.
 template <class M>
@@ -95,7 +91,7 @@ void WorldRecordUi::SetEndPanel() {
     if (auto* marker = newBestGameobject.Get()) {
         const bool newBest = t <= best;
         marker->SetActive(newBest);
-        if (newBest) Set(newBestText, Localised(t < wr ? "newWorldRecord" : "newPersonelRecord"));
+        if (newBest) Set(newBestText, MultiLanguageControl::LiveText(t < wr ? "newWorldRecord" : "newPersonelRecord"));
     }
     ShowView(endPanel.Get());
 }
