@@ -89,12 +89,12 @@ TEST_F(RacerTest, ResetRacerLeavesACleanRacer) {
     EXPECT_EQ(Velocity(c), Vector3::zero());
     EXPECT_EQ(c->transform().eulerAngles(), Vector3(0, 0, 0));
     EXPECT_FALSE(c->GetAnimBool("OnSwing"));
-    EXPECT_TRUE(c->GetAnimBool("OnAirBoots"));  // the air boots' flag is not among the reset flags
+    EXPECT_FALSE(c->GetAnimBool("OnAirBoots"));  // a reset clears every ride flag
     EXPECT_TRUE(c->GetAnimBool("Finish"));
     CharacterBase* model = c->activeCharacter.Get();
     EXPECT_FALSE(model->crown->activeSelf());
     EXPECT_FALSE(model->skull->activeSelf());
-    EXPECT_TRUE(c->GetComponent<SwingControl>()->stopFlag);
+    EXPECT_TRUE(c->GetComponent<SwingControl>()->isStopped);
     EXPECT_EQ(c->interactionControls.size(), 5u);  // the ladder is not stoppable from outside
 }
 
@@ -313,6 +313,7 @@ TEST_F(RacerTest, RideGuardRefusesTheLastPropUntilGroundAndSurvivesItsLevel) {
         c->SetInteractionState(tc.interaction);
         c->UpdateState(tc.state);
         if (tc.lastIsPole) c->SetLastPlatform(pole);
+        c->PlaceAt({230, 4, 0});  // in the air: a grounded racer is let off the pole at once
         poles->StartPole(pole);
         EXPECT_EQ(c->GetState() == PlayerState::OnPole, tc.taken) << tc.name;
         if (tc.taken) {
@@ -348,6 +349,7 @@ TEST_F(RacerTest, RideGuardRefusesTheLastPropUntilGroundAndSurvivesItsLevel) {
     ASSERT_NE(fresh, nullptr);
     c->isGamePlaying = true;
     c->UpdateState(PlayerState::OnAir);
+    c->PlaceAt({230, 4, 0});
     poles->StartPole(fresh);
     EXPECT_EQ(c->GetState(), PlayerState::OnPole);
 }
@@ -366,7 +368,8 @@ TEST_F(RacerTest, RideEntryTable) {
         {"swing", PlayerState::OnSwing, "OnSwing", true, true},
         {"pole", PlayerState::OnPole, "OnPole", true, true},
         {"ladder", PlayerState::OnLadder, "OnLadder", true, true},
-        {"zipline", PlayerState::OnZipline, "OnZipline", false, false},
+        // The zipline's speed factor ends an active area force on the way in.
+        {"zipline", PlayerState::OnZipline, "OnZipline", false, true},
         {"airBoots", PlayerState::OnAirBoots, "OnAirBoots", false, false},
     };
     for (auto& tc : cases) {
