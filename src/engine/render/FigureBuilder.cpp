@@ -367,6 +367,20 @@ void FigureBuilder::Build(const FigureDesc& figure, std::vector<FigurePart>& out
         sink.Add(MeshKind::Box,
                  Matrix4::TRS(footCentre, PitchRot(shin), {s.footLength, footHeight, s.legRadius * 2.1f}),
                  s.shoes);
+        if (figure.pose.kind == PoseKind::AirBoots) {
+            // The air boots: a chunky boot round the foot and ankle with a glowing jet under the sole.
+            const Color boot{0.2f, 0.75f, 0.95f, 1};
+            const Color jet{1.0f, 0.62f, 0.15f, 1};
+            Vector3 bootCentre = footCentre + LimbDir(shin) * (-footHeight * 0.6f);
+            sink.Add(MeshKind::Box,
+                     Matrix4::TRS(bootCentre, PitchRot(shin),
+                                  {s.footLength * 1.15f, footHeight * 2.6f, s.legRadius * 2.6f}),
+                     boot);
+            sink.Add(MeshKind::Sphere,
+                     Matrix4::TRS(footCentre + LimbDir(shin) * (footHeight * 1.6f), Quaternion::identity(),
+                                  Vector3::one() * (s.legRadius * 1.8f)),
+                     jet);
+        }
     }
 
     // Torso, from the hips to the neck.

@@ -713,9 +713,11 @@ engine::Routine Controller::DieFxHideRoutine() {
 }
 
 void Controller::ResetAnimatorFlags() {
+    // Every ride's flag, the air boots' too: a racer reset while hovering must not start the next
+    // race in the hover pose.
     SetAnimFloat("JumpType", 0);
     for (const char* flag : {"OnGround", "OnWall", "isJumped", "OnZipline", "isSliding", "OnPole", "OnLadder", "OnRope",
-                             "OnSwing", "isFlipPlatform"})
+                             "OnSwing", "isFlipPlatform", "OnAirBoots"})
         SetAnimBool(flag, false);
     SetAnimTrigger("Finish");
 }
