@@ -1,4 +1,4 @@
-// The ladder ride on the ladder course: a rail upright at x 24.6 up a cliff 8 high, a ladder exit
+// The ladder ride on the ladder course: a rail upright at x 25.2 before a cliff 8 high, a ladder exit
 // near its top, stepped frame by frame in the real physics world.
 #include <cmath>
 #include <limits>
@@ -11,7 +11,7 @@
 using engine::Vector3;
 
 namespace {
-constexpr float kRailX = 24.6f;
+constexpr float kRailX = 25.2f;
 constexpr float kCliffTop = 8.0f;
 }  // namespace
 
