@@ -1,0 +1,13 @@
+#pragma once
+// Side view of a level for the level designer: platforms, props, AI markers, the route and the
+// predicted jump paths, written to a PNG without a window.
+#include <string>
+
+struct PreviewResult {
+    bool ok = false;
+    std::string error;
+    int paths = 0;  // predicted paths drawn
+    int width = 0, height = 0;
+};
+
+PreviewResult RenderLevelPreview(const std::string& levelPath, const std::string& outPng, int width = 1800);
