@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/physics/ConeTwistJoint.h"
 #include "game/props/PlatformBase.h"
@@ -91,6 +92,9 @@ TEST_F(RopeRideTest, JumpInClimbWithTheRopeAndLetGoAtTheExitOntoTheLedge) {
         ASSERT_NE(held, nullptr);
         EXPECT_EQ(held, spawn->GetClosestRopePart(Position(racer)));
         if (frames > 10) worstFollow = std::max(worstFollow, std::abs(Position(racer).x - held->transform().position().x));
+        if (frames == 10) {
+            EXPECT_EQ(racer->GetCurrentAnim()->Pose().kind, engine::PoseKind::Rope) << "the figure hangs on";
+        }
     }
     EXPECT_EQ(racer->GetState(), PlayerState::OnAir) << "the exit marker lets go";
     EXPECT_GT(lastY, grabY + 1.0f);
