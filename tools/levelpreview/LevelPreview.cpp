@@ -13,7 +13,9 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavRoute.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "game/flow/Level.h"
 #include "game/props/PolePlatform.h"
 #include "game/props/Rope.h"
@@ -39,7 +41,7 @@ const Rgb kTrigger{150, 110, 220};
 const Rgb kMarker{235, 210, 70};
 const Rgb kRoute{235, 235, 235};
 const Rgb kTrampolinePath{80, 220, 120};
-const Rgb kSlidePath{255, 150, 60};
+const Rgb kSlidePath{255, 85, 110};
 const Rgb kRidePath{220, 110, 255};
 const Rgb kJumpPath{90, 190, 255};
 const Rgb kText{230, 230, 230};
@@ -55,6 +57,31 @@ struct Canvas {
     void Fill(int x, int y, int w, int h, Rgb c) {
         SDL_Rect r{x, y, std::max(w, 1), std::max(h, 1)};
         SDL_FillRect(s, &r, Map(c));
+    }
+    // A convex polygon in world units, filled by scanlines.
+    void FillPolygon(const std::vector<Vector3>& pts, Rgb c) {
+        std::vector<std::pair<float, float>> p;
+        for (auto& v : pts) p.push_back({(v.x - minX) * scale + margin, (maxY - v.y) * scale + top});
+        float y0 = 1e9f, y1 = -1e9f;
+        for (auto& q : p) y0 = std::min(y0, q.second), y1 = std::max(y1, q.second);
+        for (int y = static_cast<int>(std::floor(y0)); y <= static_cast<int>(std::ceil(y1)); ++y) {
+            float lo = 1e9f, hi = -1e9f, fy = y + 0.5f;
+            for (size_t i = 0; i < p.size(); ++i) {
+                auto a = p[i], b = p[(i + 1) % p.size()];
+                if ((a.second <= fy && b.second > fy) || (b.second <= fy && a.second > fy)) {
+                    float x = a.first + (fy - a.second) / (b.second - a.second) * (b.first - a.first);
+                    lo = std::min(lo, x), hi = std::max(hi, x);
+                }
+            }
+            if (lo <= hi) Fill(static_cast<int>(std::lround(lo)), y, static_cast<int>(std::lround(hi - lo)) + 1, 1, c);
+        }
+    }
+    void PolyLine(const std::vector<Vector3>& pts, Rgb c, int t) {
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const Vector3& a = pts[i];
+            const Vector3& b = pts[(i + 1) % pts.size()];
+            Line(X(a.x), Y(a.y), X(b.x), Y(b.y), c, t);
+        }
     }
     void Outline(int x0, int y0, int x1, int y1, Rgb c, int t = 1) {
         Fill(x0, y0, x1 - x0, t, c);
@@ -97,6 +124,54 @@ TTF_Font* OpenFont(int size) {
 std::vector<engine::Object*> Load(const std::string& path, std::vector<std::string>& errors) {
     if (auto asset = engine::Resources::AssetPathOf(path)) return engine::Scene::LoadFile(*asset, nullptr, errors);
     return engine::Scene::LoadDiskFile(path, nullptr, errors);
+}
+
+// The slide's surface a quarter of the way down from its high end (against its exit direction).
+bool SlideHighEnd(SlidePlatform& slide, Vector3* entry) {
+    auto* c = slide.gameObject()->GetComponent<engine::Collider>();
+    if (!c) return false;
+    engine::Bounds b = c->bounds();
+    float x = slide.exitDirection.x >= 0 ? b.min().x + b.size.x * 0.25f : b.max().x - b.size.x * 0.25f;
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast({x, b.max().y + 1, 0}, Vector3::down(), &hit, b.size.y + 2,
+                                  1 << slide.gameObject()->layer) ||
+        !hit.collider || !hit.collider->gameObject()->GetComponent<SlidePlatform>())
+        return false;
+    *entry = hit.point;
+    return true;
+}
+
+// The shape's outline in the side view: a box's four corners as placed (rotation included), any
+// other shape by its bounds.
+std::vector<Vector3> SideOutline(engine::Collider* c) {
+    if (auto* box = dynamic_cast<engine::BoxCollider*>(c)) {
+        engine::Transform& t = c->transform();
+        Vector3 h = box->size * 0.5f;
+        std::vector<Vector3> out;
+        for (auto [sx, sy] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+            out.push_back(t.TransformPoint(box->center + Vector3(h.x * sx, h.y * sy, 0)));
+        return out;
+    }
+    engine::Bounds b = c->bounds();
+    return {{b.min().x, b.min().y, 0}, {b.max().x, b.min().y, 0}, {b.max().x, b.max().y, 0}, {b.min().x, b.max().y, 0}};
+}
+
+// The way the course runs at p: along the nearest leg of the route that goes sideways.
+SideDirection RunDirectionAt(const std::vector<Vector3>& route, const Vector3& p, SideDirection fallback) {
+    float best = 1e30f;
+    SideDirection dir = fallback;
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        Vector3 a = route[i], b = route[i + 1];
+        if (std::fabs(b.x - a.x) < 0.5f) continue;
+        Vector3 ab = b - a;
+        float t = std::clamp(Vector3::Dot(p - a, ab) / std::max(ab.sqrMagnitude(), 1e-6f), 0.0f, 1.0f);
+        float d = (a + ab * t - p).sqrMagnitude();
+        if (d < best) {
+            best = d;
+            dir = b.x > a.x ? SideDirection::right : SideDirection::left;
+        }
+    }
+    return dir;
 }
 
 bool IsRide(engine::Object* o) {
@@ -149,7 +224,15 @@ PreviewResult RenderLevelPreview(const std::string& levelPath, const std::string
         for (auto& p : pad->paths) drawn.push_back({p, kTrampolinePath, 0});
     }
     for (SlidePlatform* slide : engine::Engine::FindObjectsOfType<SlidePlatform>()) {
+        engine::LogCapture quiet;  // a slide without distance ends is previewed from its high end instead
         sim->CalculateJumpPath(*slide);
+        if (slide->jumpPath.empty()) {
+            Vector3 entry;
+            if (SlideHighEnd(*slide, &entry)) {
+                slide->jumpPath = sim->SliderSimulation(entry, *slide);
+                sim->ResetPlayer();
+            }
+        }
         drawn.push_back({slide->jumpPath, kSlidePath, 0});
     }
     for (PolePlatform* pole : engine::Engine::FindObjectsOfType<PolePlatform>()) {
@@ -164,6 +247,8 @@ PreviewResult RenderLevelPreview(const std::string& levelPath, const std::string
         drawn.push_back({sim->SwingSimulation(swing->transform().position(), *swing), kRidePath, 3});
         sim->ResetPlayer();
     }
+    std::vector<Vector3> route;
+    if (auto* r = engine::Engine::FindObjectOfType<engine::NavRoute>()) route = r->WorldPoints();
     std::vector<engine::Bounds> markers;
     if (CollisionCheck* proxy = sim->Proxy()) {
         for (TriggerInfo* m : engine::Engine::FindObjectsOfType<TriggerInfo>()) {
@@ -171,7 +256,10 @@ PreviewResult RenderLevelPreview(const std::string& levelPath, const std::string
             proxy->SetPlayerPosition(m->transform().position());
             sim->SnapGround();
             proxy->SetPlayerState(PlayerState::OnGround);
-            sim->JumpSimulation();
+            sim->startDirection = RunDirectionAt(route, m->transform().position(), sim->startDirection);
+            // Climbing markers stand in chimneys: jump from wall to wall up to the top.
+            if (m->isClimbingUp || m->isPerfectClimbingUp) sim->ClimbWall();
+            else sim->JumpSimulation();
             drawn.push_back({sim->recordedPath, kJumpPath, 0});
             if (m->isDoubleJump) {
                 sim->DoubleJump();
@@ -222,13 +310,12 @@ PreviewResult RenderLevelPreview(const std::string& levelPath, const std::string
         engine::Object* o = c->gameObject();
         int layer = o->layer;
         if (layer == Controller::kRacerLayer || layer == Controller::kAIMarkerLayer) continue;
-        engine::Bounds b = c->bounds();
-        int x0 = cv.X(b.min().x), x1 = cv.X(b.max().x), y0 = cv.Y(b.max().y), y1 = cv.Y(b.min().y);
+        std::vector<Vector3> outline = SideOutline(c);
         if (!c->isTrigger) {
-            cv.Fill(x0, y0, x1 - x0, y1 - y0, layer == Controller::kSolidPropLayer ? kSolidProp : kGround);
+            cv.FillPolygon(outline, layer == Controller::kSolidPropLayer ? kSolidProp : kGround);
         } else {
             Rgb col = o->GetComponent<Trampoline>() ? kTrampolinePath : IsRide(o) ? kTrigger : Rgb{110, 110, 130};
-            cv.Outline(x0, y0, std::max(x1, x0 + 2), std::max(y1, y0 + 2), col, 2);
+            cv.PolyLine(outline, col, 2);
         }
     }
     for (auto& b : markers)

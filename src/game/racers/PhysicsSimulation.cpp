@@ -576,6 +576,12 @@ Vector3 PhysicsSimulation::GetSlideEntryPoint(SlidePlatform& slide) {
 
 void PhysicsSimulation::CalculateJumpPath(SlidePlatform& slide) {
     Vector3 entry = GetSlideEntryPoint(slide);
+    // Without an entry the run would start at the world's origin, far from the slide.
+    if (!slide.simulationEnabled) {
+        slide.jumpPath.clear();
+        engine::Log::Warning("slide '" + engine::Excerpt(slide.name()) + "': no entry point on the slide; no preview");
+        return;
+    }
     slide.jumpPath = SliderSimulation(entry, slide);
     ResetPlayer();
 }
