@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "game/props/RopeSpawn.h"
 #include "game/racers/Controller.h"
+#include "game/racers/PhysicsSimulation.h"
 
 REGISTER_COMPONENT(Rope);
 
@@ -35,4 +36,11 @@ engine::Vector3 Rope::GetJumpPathStart() {
     if (!spawn) return transform().position();
     engine::Vector3 a = spawn->GetStartPosition();
     return a + (spawn->GetFinishPosition() - a) * jumpRange;
+}
+
+void Rope::CalculateJumpPath() {
+    PhysicsSimulation* sim = PhysicsSimulation::Instance();
+    if (!sim) return;
+    jumpPath = sim->RopeSimulation(GetJumpPathStart(), *this);
+    sim->ResetPlayer();
 }

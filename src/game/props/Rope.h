@@ -54,5 +54,6 @@ public:
 
     // Design-time preview; nothing in the game calls these.
     engine::Vector3 GetJumpPathStart();
+    void CalculateJumpPath();
     void ResetPath() { jumpPath.clear(); }
 };

@@ -200,3 +200,18 @@ TEST_F(RopeChainTest, APushActsOnceAndSkipsAFastSegment) {
         EXPECT_NEAR(rb->velocity().x, row.expected, 1e-3f);
     }
 }
+
+// The design-time preview: the path a racer letting go halfway down would take, from that point on.
+TEST_F(RopeChainTest, JumpPreviewStartsHalfwayDownTheRope) {
+    RopeSpawn* spawn = PlaceRopeBlock();
+    ASSERT_NE(spawn, nullptr);
+    Frame();
+    Rope* settings = spawn->templateRope.Get();
+    EXPECT_EQ(settings->GetJumpPathStart(), Vector3(3.5f, 3.25f, 0));
+    settings->CalculateJumpPath();
+    ASSERT_GT(settings->jumpPath.size(), 2u);
+    EXPECT_LT((settings->jumpPath.front() - Vector3(3.5f, 3.25f, 0)).magnitude(), 0.5f);
+    EXPECT_GT(settings->jumpPath.back().x, 4.0f) << "carried forward by the exit force";
+    settings->ResetPath();
+    EXPECT_TRUE(settings->jumpPath.empty());
+}
