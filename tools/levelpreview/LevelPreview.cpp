@@ -267,12 +267,14 @@ PreviewResult RenderLevelPreview(const std::string& levelPath, const std::string
             }
         }
     }
+    // Paths widen the view a little, but one that falls off the level is cut at the frame.
+    const float loX = minX - 10, hiX = maxX + 10, loY = minY - 10, hiY = maxY + 10;
     for (auto& d : drawn) {
         if (d.path.size() < 2) continue;
         ++result.paths;
         for (auto& p : d.path) {
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y - 1), maxY = std::max(maxY, p.y + 1);
+            minX = std::clamp(std::min(minX, p.x), loX, hiX), maxX = std::clamp(std::max(maxX, p.x), loX, hiX);
+            minY = std::clamp(std::min(minY, p.y - 1), loY, hiY), maxY = std::clamp(std::max(maxY, p.y + 1), loY, hiY);
         }
     }
 

@@ -586,12 +586,15 @@ void PhysicsSimulation::CalculateJumpPath(SlidePlatform& slide) {
     ResetPlayer();
 }
 
+// The pole's line from its foot to its top, by its box as placed. (Applying the pole's transform to
+// its own local position would count its offset twice and start the run far from the pole.)
 Vector3 PhysicsSimulation::GetJumpPathStart(PolePlatform& pole) {
     engine::Transform& t = pole.transform();
-    Vector3 base = t.TransformPoint(t.localPosition());
     engine::BoxCollider* c = pole.Coll();
-    float sizeY = c ? c->size.y : 1.0f;
-    Vector3 top = base + Vector3::up() * (sizeY * t.localScale().y);
+    Vector3 centre = c ? t.TransformPoint(c->center) : t.position();
+    float halfHeight = (c ? c->size.y : 1.0f) * t.localScale().y * 0.5f;
+    Vector3 base = centre - Vector3::up() * halfHeight;
+    Vector3 top = centre + Vector3::up() * halfHeight;
     return base + (top - base) * pole.jumpRange;
 }
 
