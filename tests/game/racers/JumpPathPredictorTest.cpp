@@ -141,3 +141,28 @@ TEST_F(JumpPathPredictorTest, DoubleJumpPointAndTrimOnShortPaths) {
     sim->DoubleJump();  // nothing to continue: skipped, not run from the origin
     EXPECT_EQ(sim->recordedPath.size(), 1u);
 }
+
+// Each kick volume the thrown proxy passes through acts once per run, however many steps it stays
+// inside; the next run starts with both armed again.
+TEST_F(JumpPathPredictorTest, EachKickVolumeActsOncePerRun) {
+    LoadFixture("preview/kicks.json");
+    Frame();
+    PhysicsSimulation* sim = PhysicsSimulation::Instance();
+    Trampoline* pad = Pad();
+    engine::Object* kickB = engine::Engine::Find("kickB");
+    for (int run = 0; run < 2; ++run) {
+        engine::LogCapture log;
+        auto path = sim->TrampolineSimulation({10, 0.5f, 0}, *pad);
+        sim->ResetPlayer();
+        int kicks = 0;
+        for (const auto& line : log.Lines()) kicks += line.text == "break force";
+        EXPECT_EQ(kicks, 2) << "run " << run;
+    }
+    // Without the second volume the throw is one kick weaker and lands sooner.
+    auto both = sim->TrampolineSimulation({10, 0.5f, 0}, *pad);
+    sim->ResetPlayer();
+    kickB->SetActive(false);
+    sim->RebuildWorld();
+    auto one = sim->TrampolineSimulation({10, 0.5f, 0}, *pad);
+    EXPECT_LT(one.back().x, both.back().x - 0.5f);
+}
