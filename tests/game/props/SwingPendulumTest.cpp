@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "game/props/Swing.h"
 
@@ -193,4 +194,21 @@ TEST_F(SwingPendulumTest, TheBarTriggerMovesWithThePivot) {
     bool found = false;
     for (engine::Collider* c : hits) found |= c->gameObject() == bar->gameObject();
     EXPECT_TRUE(found);
+}
+
+// With the clock stopped (time scale 0) the frame time is 0: the simulated swing still steps at a
+// small fixed time instead of never arriving, and the pivot holds.
+TEST_F(SwingPendulumTest, AStoppedClockStillGivesAStopTime) {
+    Load();
+    engine::Time::timeScale = 0;
+    Frame();
+    bar->StartSwing();
+    engine::LogCapture log;
+    SwingStopData stop = bar->GetStopData();
+    EXPECT_GT(stop.stopTime, 0.0f);
+    EXPECT_NEAR(stop.stopTime, 184 * kFrame, 0.05f);  // the same time, in finer steps
+    EXPECT_TRUE(log.Lines().empty());
+    Frame(10);
+    EXPECT_EQ(Angle(), 0.0f);
+    engine::Time::timeScale = 1;
 }

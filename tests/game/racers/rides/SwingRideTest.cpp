@@ -330,3 +330,33 @@ TEST_F(SwingRideTest, AComputerRacerSwingsAcrossAndFinishes) {
         EXPECT_GT(releasedAt, 0.6f);  // let go on the forward part of the arc
     }
 }
+
+// Faults the ride guards against: a pendulum already at its stop end leaves no time for any turn, and
+// a template without a spin curve would never turn the racer at all.
+TEST_F(SwingRideTest, NoTimeForTheSpinWaitsAFullSwingAndAMissingCurveSpinsEvenly) {
+    // Past the back end and heading on: a stop time of 0 counts as too fast.
+    pivot->transform().SetLocalEulerAngles({0, 0, -60.5f});
+    HoldAt(BarAt() + Vector3(-0.4f, -0.6f, 0));
+    ASSERT_TRUE(RunUntil([&] { return OnSwing(); }, 5));
+    EXPECT_FLOAT_EQ(control->spinAngle, 30);
+    EXPECT_TRUE(control->spinSynced);
+    EXPECT_NEAR(control->spinStop.stopTime, pivot->fullSwingTime, 1e-5f);
+    EXPECT_GT(control->spinStop.stopTime, 3.0f);
+
+    SetUp();
+    control->spinCurve.keys.clear();
+    engine::LogCapture log;
+    HoldAt(BarAt() + Vector3(-0.4f, -0.6f, 0));
+    ASSERT_TRUE(RunUntil([&] { return OnSwing(); }, 5));
+    const float half = control->spinStop.stopTime / 2;
+    Frame(static_cast<int>(half / kFrame));
+    // Halfway through the spin time the racer has turned about half the way round the bar.
+    Vector3 d = Position(racer) - BarAt();
+    const Vector3 offset = control->swingSpinOffset;
+    const float angle = (std::atan2(d.y, d.x) - std::atan2(offset.y, offset.x)) * engine::Mathf::Rad2Deg;
+    const float turned = engine::Mathf::DeltaAngle(control->spinStart, angle);
+    EXPECT_NEAR(turned, control->spinAngle / 2, 4);
+    bool warned = false;
+    for (auto& l : log.Lines()) warned |= l.text.find("no spin curve") != std::string::npos;
+    EXPECT_TRUE(warned);
+}
