@@ -4,12 +4,11 @@
 // their own set-up after calling SetUp.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "SceneFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -21,9 +20,7 @@ protected:
     // Also on the way out, so a test that does not derive from this base inherits nothing either.
     void TearDown() override { Clean(); }
 
-    static void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine::Engine::RunFrame(1.0f / 60);
-    }
+    static void Frame(int n = 1) { testsupport::Frames(n); }
     // Frames until pred holds (true) or the limit passes (false).
     static bool RunUntil(const std::function<bool()>& pred, int maxFrames = 600) {
         for (int i = 0; i < maxFrames; ++i) {
@@ -34,16 +31,7 @@ protected:
     }
     // Builds a fixture file of tests/fixtures; every object it makes is a root of the scene, and a
     // load error fails the test.
-    static std::vector<engine::Object*> LoadFixture(const std::string& rel) {
-        std::ifstream in(std::string(LEAPWAY_SOURCE_DIR) + "/tests/fixtures/" + rel);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        engine::Json doc = engine::Json::parse(ss.str(), nullptr, false);
-        std::vector<std::string> errors;
-        auto roots = engine::Scene::LoadJson(doc.is_object() ? doc["objects"] : engine::Json(), rel, nullptr, errors);
-        for (auto& e : errors) ADD_FAILURE() << e;
-        return roots;
-    }
+    static std::vector<engine::Object*> LoadFixture(const std::string& rel) { return testsupport::LoadFixture(rel); }
 
 private:
     static void Clean() {

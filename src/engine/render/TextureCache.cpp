@@ -104,18 +104,6 @@ const GlTexture* TextureCache::MaterialTexture(const std::string& name) {
     return it->second.tex.id ? &it->second.tex : nullptr;
 }
 
-const GlTexture* TextureCache::Text(const std::string& font, int pixelSize, const std::string& text,
-                                    bool outline, int wrapWidth, HAlign align) {
-    TextRequest r;
-    r.font = font;
-    r.pixelSize = pixelSize;
-    r.text = text;
-    r.outline = outline;
-    r.wrapWidth = wrapWidth;
-    r.align = align;
-    return Text(r);
-}
-
 const GlTexture* TextureCache::Text(const TextRequest& r) {
     if (r.text.empty()) return nullptr;
     std::string key = r.font + '\x1f' + std::to_string(r.pixelSize) + '\x1f' + (r.outline ? '1' : '0') + '\x1f' +

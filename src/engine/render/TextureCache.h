@@ -30,8 +30,6 @@ public:
     const GlTexture* Sprite(const std::string& name, int width, int height);
     // A repeating, mipmapped texture for materials and the background.
     const GlTexture* MaterialTexture(const std::string& name);
-    const GlTexture* Text(const std::string& font, int pixelSize, const std::string& text, bool outline,
-                          int wrapWidth, HAlign align);
     const GlTexture* Text(const TextRequest& request);
     GLuint White() const { return white; }
     // Lets go of every texture without deleting it (its context is gone).

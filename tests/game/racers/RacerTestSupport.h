@@ -43,4 +43,14 @@ protected:
     static void Tap() { engine::Input::QueueTap({100, 100}); }
     static engine::Vector3 Velocity(Controller* c) { return c->GetRigidbody()->velocity(); }
     static engine::Vector3 Position(Controller* c) { return c->transform().position(); }
+    // Racing, free in the given state at p, still, with no last platform remembered.
+    static void PlaceFree(Controller* c, const engine::Vector3& p, PlayerState s = PlayerState::OnAir,
+                          const engine::Vector3& dir = {1, 0, 0}) {
+        c->ResetRacer();
+        c->ResetLastPlatform();
+        c->isGamePlaying = true;
+        c->PlaceAt(p);
+        c->UpdateState(s);
+        c->SetMoveDirection(dir);
+    }
 };

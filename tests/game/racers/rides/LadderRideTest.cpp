@@ -34,12 +34,7 @@ protected:
         ASSERT_TRUE(control && ladder);
     }
     void HoldAt(const Vector3& p, PlayerState s = PlayerState::OnAir) {
-        racer->ResetRacer();
-        racer->ResetLastPlatform();
-        racer->isGamePlaying = true;
-        racer->PlaceAt(p);
-        racer->UpdateState(s);
-        racer->SetMoveDirection({1, 0, 0});
+        PlaceFree(racer, p, s);
     }
     bool OnLadder() const { return racer->GetState() == PlayerState::OnLadder; }
 };

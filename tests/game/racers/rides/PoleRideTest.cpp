@@ -35,12 +35,7 @@ protected:
     }
     // Racing, free and in the air at p, still, with no last platform.
     void HoldAt(const Vector3& p, PlayerState s = PlayerState::OnAir) {
-        racer->ResetRacer();
-        racer->ResetLastPlatform();
-        racer->isGamePlaying = true;
-        racer->PlaceAt(p);
-        racer->UpdateState(s);
-        racer->SetMoveDirection({1, 0, 0});
+        PlaceFree(racer, p, s);
     }
     bool OnPole() const { return racer->GetState() == PlayerState::OnPole; }
     int PoleTypeParameter() const { return racer->GetCurrentAnim()->GetInteger("PoleType"); }

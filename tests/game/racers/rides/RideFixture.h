@@ -25,12 +25,7 @@ protected:
     }
     // Racing, in the air at a point, still, nothing ridden last.
     void Park(const engine::Vector3& at, PlayerState s = PlayerState::OnAir) {
-        racer->ResetRacer();
-        racer->ResetLastPlatform();
-        racer->PlaceAt(at);
+        PlaceFree(racer, at, s);
         racer->GetRigidbody()->SetKinematic(false);
-        racer->isGamePlaying = true;
-        racer->UpdateState(s);
-        racer->SetMoveDirection({1, 0, 0});
     }
 };

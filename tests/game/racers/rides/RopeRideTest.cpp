@@ -56,12 +56,7 @@ protected:
     Rope* Settings() const { return spawn->templateRope.Get(); }
     // Racing, in the air beside the rope, nothing pending and no platform remembered.
     void HangBeside(Vector3 at, Vector3 dir = {1, 0, 0}) {
-        racer->ResetRacer();
-        racer->ResetLastPlatform();
-        racer->isGamePlaying = true;
-        racer->PlaceAt(at);
-        racer->UpdateState(PlayerState::OnAir);
-        racer->SetMoveDirection(dir);
+        PlaceFree(racer, at, PlayerState::OnAir, dir);
     }
     void HoldChainStill() {
         for (auto& h : spawn->segments) h->SetKinematic(true);

@@ -1,19 +1,15 @@
 // The swing as the window draws it: the bar and its ropes on the pivot, moving with the pendulum, and
 // the racer hanging below. Needs a display (run under Xvfb); set LEAPWAY_RIDE_PNG to a folder to keep
 // the pictures.
-#include <cstdlib>
 #include <string>
 
 #include "engine/core/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/render/MaterialLibrary.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/SceneRenderer.h"
-#include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 #include "game/props/Swing.h"
 #include "game/racers/RacerTestSupport.h"
+#include "game/racers/rides/RideWindow.h"
 #include "game/racers/rides/SwingControl.h"
 
 using engine::Vector3;
@@ -49,33 +45,15 @@ protected:
     void SetUp() override {
         if (!engine::render::Window::VideoAvailable()) GTEST_SKIP() << "no display: run under Xvfb";
         RacerTest::SetUp();
-        engine::MaterialLibrary::Clear();
-        engine::render::WindowOptions o;
-        o.width = 640;
-        o.height = 360;
-        o.resizable = false;
-        o.title = "Leapway swing";
-        ASSERT_TRUE(window.Create(o));
-        ASSERT_TRUE(renderer.Init(std::string(LEAPWAY_SOURCE_DIR) + "/assets"));
+        ASSERT_TRUE(view.Open("Leapway swing"));
     }
     void TearDown() override {
-        renderer.Shutdown();
-        window.Destroy();
-        engine::MaterialLibrary::Clear();
+        view.Close();
         RacerTest::TearDown();
     }
-    PixelImage Shot(const char* name) {
-        engine::render::FrameDesc f;
-        engine::SceneRenderer::Build(f);
-        renderer.Render(f, window.Width(), window.Height());
-        PixelImage img = engine::render::Screenshot::Read(window.Width(), window.Height());
-        if (const char* dir = std::getenv("LEAPWAY_RIDE_PNG"))
-            engine::render::Screenshot::SavePng(img, std::string(dir) + "/" + name + ".png");
-        return img;
-    }
+    PixelImage Shot(const char* name) { return view.Shot(name); }
 
-    engine::render::Window window;
-    engine::render::Renderer renderer;
+    RideWindow view;
 };
 
 }  // namespace
@@ -97,7 +75,7 @@ TEST_F(SwingDrawnTest, TheBarSwingsOnItsRopesWithTheRacerBelow) {
     Frame();
     Spot still = Find(Shot("swing-still"), BarYellow);
     ASSERT_GT(still.count, 8);  // the bar is seen end-on: a small disc
-    EXPECT_NEAR(still.x, window.Width() / 2.0f, window.Width() * 0.05f);
+    EXPECT_NEAR(still.x, view.Width() / 2.0f, view.Width() * 0.05f);
 
     ASSERT_TRUE(RunUntil([&] { return Position(racer).x >= 19.1f; }, 300));
     Tap();
@@ -105,10 +83,10 @@ TEST_F(SwingDrawnTest, TheBarSwingsOnItsRopesWithTheRacerBelow) {
     // At the back end the bar is drawn well left of the pivot and higher; then forward past it.
     Spot back = Find(Shot("swing-back"), BarYellow);
     ASSERT_GT(back.count, 8);  // the bar is seen end-on: a small disc
-    EXPECT_LT(back.x, still.x - window.Width() * 0.1f);
+    EXPECT_LT(back.x, still.x - view.Width() * 0.1f);
     EXPECT_GT(back.y, still.y);
     ASSERT_TRUE(RunUntil([&] { return racer->GetComponent<SwingControl>()->RiddenSwing()->GetSwingPosition() > 0.8f; }, 300));
     Spot forward = Find(Shot("swing-forward"), BarYellow);
     ASSERT_GT(forward.count, 8);  // the bar is seen end-on: a small disc
-    EXPECT_GT(forward.x, still.x + window.Width() * 0.1f);
+    EXPECT_GT(forward.x, still.x + view.Width() * 0.1f);
 }

@@ -1,18 +1,14 @@
 // The rides as the window draws them: the cable and the trolley over a zipline rider, the boots on a
 // hovering racer's feet. Needs a display (run under Xvfb); set LEAPWAY_RIDE_PNG to a folder to keep
 // the pictures.
-#include <cstdlib>
 #include <string>
 
 #include "engine/core/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/render/MaterialLibrary.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/SceneRenderer.h"
-#include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 #include "game/racers/rides/RideFixture.h"
+#include "game/racers/rides/RideWindow.h"
 
 using engine::Vector3;
 using engine::render::PixelImage;
@@ -36,19 +32,10 @@ protected:
     void SetUp() override {
         if (!engine::render::Window::VideoAvailable()) GTEST_SKIP() << "no display: run under Xvfb";
         RideCourseTest::SetUp();
-        engine::MaterialLibrary::Clear();
-        engine::render::WindowOptions o;
-        o.width = 640;
-        o.height = 360;
-        o.resizable = false;
-        o.title = "Leapway rides";
-        ASSERT_TRUE(window.Create(o));
-        ASSERT_TRUE(renderer.Init(std::string(LEAPWAY_SOURCE_DIR) + "/assets"));
+        ASSERT_TRUE(view.Open("Leapway rides"));
     }
     void TearDown() override {
-        renderer.Shutdown();
-        window.Destroy();
-        engine::MaterialLibrary::Clear();
+        view.Close();
         RideCourseTest::TearDown();
     }
     void AddCameraAndSun() {
@@ -61,17 +48,10 @@ protected:
     }
     PixelImage Shot(const Vector3& at, const char* name) {
         camera->transform().SetPosition(at + Vector3{0, 0.5f, -7});
-        engine::render::FrameDesc f;
-        engine::SceneRenderer::Build(f);
-        renderer.Render(f, window.Width(), window.Height());
-        PixelImage img = engine::render::Screenshot::Read(window.Width(), window.Height());
-        if (const char* dir = std::getenv("LEAPWAY_RIDE_PNG"))
-            engine::render::Screenshot::SavePng(img, std::string(dir) + "/" + name + ".png");
-        return img;
+        return view.Shot(name);
     }
 
-    engine::render::Window window;
-    engine::render::Renderer renderer;
+    RideWindow view;
     engine::Object* camera = nullptr;
 };
 
