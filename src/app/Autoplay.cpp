@@ -93,7 +93,10 @@ void Autoplay::Update() {
     }
     if (armed) {
         tapIn -= dt;
-        if (tapIn <= 0) {
+        // A single press waits for footing: a tap in mid-air (falling into a pit, say) would spend
+        // the air jump at the wrong moment.
+        const bool footing = s == PlayerState::OnGround || s == PlayerState::ClimbingUp || s == PlayerState::ClimbingDown;
+        if (tapIn <= 0 && (footing || secondTapIn >= 0 || s > PlayerState::ClimbingDown)) {
             Tap();
             armed = false;
         }

@@ -1,9 +1,13 @@
-// Every shipped level raced by four computer racers, at the lowest and the highest opponent level:
-// each racer must finish every lap in bounded time. A level that traps a racer (a pit with no way out,
-// a wall without a marker, a climb it cannot make) fails here. The racers are the real racer prefab
-// with the AI added, driven by the race events the way the flow raises them, one 60 Hz frame at a time.
+// Every shipped level raced by four computer racers, at the lowest and the highest opponent level
+// (each racer's own level drawn from it as the race start draws it), beside the harness's good player:
+// each racer must finish every lap in bounded time, the good player's lap must be a real race's, the
+// racers of one level must not be copies of each other and the strong ones must clearly beat the weak.
+// A level that traps a racer (a pit with no way out, a wall without a marker, a climb it cannot make)
+// fails here. The racers are the real racer prefab with the AI added, driven by the race events the
+// way the flow raises them, one 60 Hz frame at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "GameTestBase.h"
+#include "app/Autoplay.h"
 #include "engine/core/Engine.h"
 #include "engine/services/Prefs.h"
 #include "engine/core/Random.h"
@@ -34,6 +39,10 @@ constexpr int kLaps = 3;
 constexpr float kSecondsPerLap = 45;  // the bound on every lap
 constexpr float kShortestLap = 15;    // a shorter lap skipped part of the course
 constexpr int kRacers = 4;
+// A good player's lap, and how the two ends of the opponents' level must differ.
+constexpr float kGoodLapMin = 20, kGoodLapMax = 30;
+constexpr float kMinSpread = 0.3f;     // seconds between the fastest and slowest mean lap of one level
+constexpr float kMinStrongLead = 0.08f;  // the strong racers' mean lap is at least this much shorter
 
 struct RacerRun {
     std::string name;
@@ -45,12 +54,23 @@ struct RacerRun {
 };
 
 struct RaceRun {
-    std::vector<RacerRun> racers;
+    std::vector<RacerRun> racers;  // the computer racers, then the good player
     bool loaded = false;
     bool AllFinished() const {
         for (const auto& r : racers)
             if (static_cast<int>(r.lapTimes.size()) < kLaps) return false;
         return true;
+    }
+    static float MeanLap(const RacerRun& r) { return r.lapTimes.empty() ? 1e9f : r.lapTimes.back() / r.lapTimes.size(); }
+    float MeanOfComputerRacers() const {
+        float sum = 0;
+        for (int i = 0; i < kRacers; ++i) sum += MeanLap(racers[i]);
+        return sum / kRacers;
+    }
+    float Spread() const {
+        float lo = 1e9f, hi = 0;
+        for (int i = 0; i < kRacers; ++i) lo = std::min(lo, MeanLap(racers[i])), hi = std::max(hi, MeanLap(racers[i]));
+        return hi - lo;
     }
     std::string Report() const {
         std::ostringstream s;
@@ -80,6 +100,7 @@ const char* StateName(PlayerState s) {
 }
 
 // Computer racers built from the racer prefab, as the race scene declares them.
+// The good player is the plain racer prefab (the main player) with the harness's policy added.
 engine::Json RacerScene() {
     const float offsets[kRacers] = {0.8f, -0.8f, 1.6f, -1.6f};
     const char* names[kRacers] = {"AIPlayer", "AIPlayer (1)", "AIPlayer (2)", "AIPlayer (3)"};
@@ -95,13 +116,16 @@ engine::Json RacerScene() {
                                  {"playerName", names[i]}}}}},
                              {"add", engine::Json::array({{{"type", "AIPlayerNew"}}})}}}});
     }
+    objects.push_back({{"id", "player"}, {"prefab", "prefabs/racer.json"}, {"name", "GoodPlayer"},
+                       {"overrides", {{"add", engine::Json::array({{{"type", "Autoplay"}}})}}}});
     return {{"objects", objects}};
 }
 
-// Spawns the level, places the racers at its start with the given level, starts the race as the
-// flow does (level created, racers placed, a countdown frame, race started) and runs until every
-// racer has finished its laps or the time bound passes.
-RaceRun RaceLevel(const std::string& levelPath, float hardness, uint32_t seed) {
+// Spawns the level, places the racers at its start, each computer racer with its own level drawn from
+// the opponents' level as the race start draws it, starts the race as the flow does (level created,
+// racers placed, a countdown frame, race started) and runs until every racer has finished its laps
+// or the time bound passes.
+RaceRun RaceLevel(const std::string& levelPath, int aiLevel, uint32_t seed) {
     RaceRun run;
     engine::Engine::Reset();
     ResetGameStatics();
@@ -112,7 +136,7 @@ RaceRun RaceLevel(const std::string& levelPath, float hardness, uint32_t seed) {
     std::vector<std::string> errors;
     auto roots = engine::Scene::LoadJson(RacerScene(), "racers", nullptr, errors);
     for (const auto& e : errors) ADD_FAILURE() << e;
-    if (!level || roots.size() != kRacers) return run;
+    if (!level || roots.size() != kRacers + 1) return run;
     run.loaded = true;
     std::vector<Controller*> racers;
     for (engine::Object* o : roots) racers.push_back(o->GetComponent<Controller>());
@@ -123,7 +147,7 @@ RaceRun RaceLevel(const std::string& levelPath, float hardness, uint32_t seed) {
     for (Controller* c : racers) {
         c->PlaceAt(level->GetStartPosition());
         c->SetStartDirection(level->startDirection);
-        c->SetAIHardness(hardness);
+        if (c->isAIPlayer) c->SetAIHardness(static_cast<float>(engine::Random::Int(aiLevel - aiLevel / 5, aiLevel + 4)));
         handles.emplace_back(c);
     }
     // Standings over the racers of this race, as the level hands them over at its start.
@@ -134,21 +158,25 @@ RaceRun RaceLevel(const std::string& levelPath, float hardness, uint32_t seed) {
     engine::Engine::RunFrame(1.0f / 60);
     GameManager::GameStartedEvent.Invoke(level);
     const float start = engine::Time::time;
-    run.racers.resize(kRacers);
-    for (int i = 0; i < kRacers; ++i) run.racers[i].name = racers[i]->gameObject()->name;
+    const int all = static_cast<int>(racers.size());
+    run.racers.resize(all);
+    for (int i = 0; i < all; ++i) run.racers[i].name = racers[i]->gameObject()->name;
     Controller::LapFinishedEvent.Subscribe([&](Controller* c) {
-        for (int i = 0; i < kRacers; ++i)
-            if (racers[i] == c) run.racers[i].lapTimes.push_back(engine::Time::time - start);
+        for (int i = 0; i < all; ++i)
+            if (racers[i] == c && run.racers[i].lapTimes.size() < static_cast<size_t>(kLaps))
+                run.racers[i].lapTimes.push_back(engine::Time::time - start);
     });
     engine::NavMeshAgent* agent = level->navMesh ? level->navMesh->agent.Get() : nullptr;
     const int maxFrames = static_cast<int>(kLaps * kSecondsPerLap * 60);
     for (int f = 0; f < maxFrames && !run.AllFinished(); ++f) {
         engine::Engine::RunFrame(1.0f / 60);
-        for (int i = 0; i < kRacers; ++i) {
+        for (int i = 0; i < all; ++i) {
             RacerRun& r = run.racers[i];
             if (static_cast<int>(r.lapTimes.size()) >= kLaps) continue;
             const engine::Vector3 p = racers[i]->transform().position();
             r.lastPosition = p;
+            if (std::getenv("LEAPWAY_TRACE") && r.name == std::getenv("LEAPWAY_TRACE") && f % 6 == 0)
+                std::printf("trace %.2f %.2f %.2f %s\n", engine::Time::time - start, p.x, p.y, StateName(racers[i]->GetState()));
             r.lastState = StateName(racers[i]->GetState());
             ++r.framesRacing;
             // The agent is placed the way the standings place it; it is only read here.
@@ -180,32 +208,49 @@ protected:
 
 }  // namespace
 
-TEST_F(ShippedLevelsTest, EveryComputerRacerFinishesEveryLapAtBothEndsOfTheDifficulty) {
+TEST_F(ShippedLevelsTest, EveryLevelIsRaceableAndRewardsSkill) {
     const auto levels = ShippedLevels();
-    ASSERT_GE(levels.size(), 6u);
+    if (!std::getenv("LEAPWAY_LEVELS")) {
+        ASSERT_GE(levels.size(), 15u);
+    }
     // Under the sanitizers one level is raced at both levels; the full pass runs in the normal build.
-    // LEAPWAY_LEVEL_TIMES=1 prints every racer's lap times (for tuning the maps).
+    // LEAPWAY_LEVEL_TIMES=1 prints every racer's lap times, LEAPWAY_LEVELS=map07 races only the levels
+    // whose path holds that text (both for tuning the maps).
     const bool sanitized = std::getenv("LEAPWAY_SANITIZED") != nullptr;
     const bool verbose = std::getenv("LEAPWAY_LEVEL_TIMES") != nullptr;
+    const char* only = std::getenv("LEAPWAY_LEVELS");
     for (size_t li = 0; li < levels.size(); ++li) {
         if (sanitized && li > 0) break;
-        for (float hardness : {1.0f, 100.0f}) {
-            RaceRun run = RaceLevel(levels[li], hardness, 11 + static_cast<uint32_t>(li));
+        if (only && levels[li].find(only) == std::string::npos) continue;
+        float weakMean = 0;
+        for (int aiLevel : {1, 100}) {
+            RaceRun run = RaceLevel(levels[li], aiLevel, 11 + static_cast<uint32_t>(li));
             ASSERT_TRUE(run.loaded) << levels[li];
-            EXPECT_TRUE(run.AllFinished()) << levels[li] << " at AI level " << hardness << ":\n" << run.Report();
+            const std::string where = levels[li] + " at AI level " + std::to_string(aiLevel);
+            EXPECT_TRUE(run.AllFinished()) << where << ":\n" << run.Report();
             for (const auto& r : run.racers) {
                 float previous = 0;
                 for (float t : r.lapTimes) {
-                    EXPECT_GE(t - previous, kShortestLap) << levels[li] << ": " << r.name << "\n" << run.Report();
-                    EXPECT_LE(t - previous, kSecondsPerLap) << levels[li] << ": " << r.name << "\n" << run.Report();
+                    EXPECT_GE(t - previous, kShortestLap) << where << ": " << r.name << "\n" << run.Report();
+                    EXPECT_LE(t - previous, kSecondsPerLap) << where << ": " << r.name << "\n" << run.Report();
                     previous = t;
                 }
                 // Standings need the racers on the route most of the time (jump apexes may leave it).
-                EXPECT_GE(r.framesOnRoute * 100, r.framesRacing * 85)
-                    << levels[li] << " at AI level " << hardness << ": " << r.name << " off the route\n"
-                    << run.Report();
+                EXPECT_GE(r.framesOnRoute * 100, r.framesRacing * 85) << where << ": " << r.name << " off the route\n"
+                                                                    << run.Report();
             }
-            if (verbose) std::printf("%s AI %g:\n%s", levels[li].c_str(), hardness, run.Report().c_str());
+            const RacerRun& good = run.racers.back();
+            EXPECT_GE(RaceRun::MeanLap(good), kGoodLapMin) << where << "\n" << run.Report();
+            EXPECT_LE(RaceRun::MeanLap(good), kGoodLapMax) << where << "\n" << run.Report();
+            EXPECT_GT(run.Spread(), kMinSpread) << where << ": the racers of one level run alike\n" << run.Report();
+            const float mean = run.MeanOfComputerRacers();
+            if (aiLevel == 1) weakMean = mean;
+            else
+                EXPECT_LE(mean, weakMean * (1 - kMinStrongLead))
+                    << levels[li] << ": level 100 laps " << mean << " s against level 1's " << weakMean << " s";
+            if (verbose)
+                std::printf("%s AI %d: mean %.2f spread %.2f good %.2f\n%s", levels[li].c_str(), aiLevel, mean,
+                            run.Spread(), RaceRun::MeanLap(good), run.Report().c_str());
         }
     }
 }
