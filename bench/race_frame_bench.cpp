@@ -7,12 +7,17 @@
 
 #include <chrono>
 #include <memory>
+#include <unordered_map>
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ConeTwistJoint.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
@@ -161,5 +166,173 @@ void BM_RaceFrameVsBareBullet(benchmark::State& state) {
     engine::Engine::Reset();
 }
 BENCHMARK(BM_RaceFrameVsBareBullet)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// A shipped map with five computer racers, against a plain Bullet world holding the same solid and
+// trigger boxes (their bounds), the map's free bodies (rope segments) joined as the map joins them,
+// and the racers' capsules.
+std::vector<Controller*> BuildMapRace(const char* levelPath, engine::Vector3& start) {
+    engine::Engine::Reset();
+    engine::Random::Seed(5);
+    engine::Object* copy = engine::Instantiate(engine::PrefabRef{levelPath});
+    Level* l = copy ? copy->GetComponentInChildren<Level>(true) : nullptr;
+    if (!l) return {};
+    start = l->GetStartPosition();
+    std::vector<Controller*> racers;
+    for (int i = 0; i < 5; ++i) {
+        engine::Object* r = engine::Instantiate(engine::PrefabRef{"prefabs/racer.json"});
+        Controller* c = r->GetComponent<Controller>();
+        c->isMainPlayer = false;
+        c->isMyAIPlayer = true;
+        r->AddComponent<AIPlayerNew>();
+        c->Awake();
+        racers.push_back(c);
+    }
+    engine::Engine::RunFrame(0.02f);
+    for (Controller* c : racers) c->SetActivePlayer();
+    GameManager::LevelCreatedEvent.Invoke(l);
+    for (Controller* c : racers) {
+        c->PlaceAt(start);
+        c->SetStartDirection(l->startDirection);
+        c->SetAIHardness(static_cast<float>(engine::Random::Int(72, 94)));
+    }
+    engine::Engine::RunFrame(0.02f);
+    GameManager::GameStartedEvent.Invoke(l);
+    return racers;
+}
+
+struct BareMapWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<std::unique_ptr<btDefaultMotionState>> states;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    std::vector<btRigidBody*> racers;
+    engine::Vector3 start;
+    int staticCount = 0, freeCount = 0, jointCount = 0;
+
+    btRigidBody* Body(const engine::Vector3& at, btCollisionShape* shape) {
+        btTransform t;
+        t.setIdentity();
+        t.setOrigin({at.x, at.y, at.z});
+        states.push_back(std::make_unique<btDefaultMotionState>(t));
+        btVector3 inertia(0, 0, 0);
+        shape->calculateLocalInertia(1, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(1, states.back().get(), shape, inertia);
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        bodies.back()->setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(bodies.back().get());
+        return bodies.back().get();
+    }
+
+    explicit BareMapWorld(engine::Vector3 s) : start(s) {
+        world.setGravity({0, -40, 0});
+        std::unordered_map<const engine::Rigidbody*, btRigidBody*> freeBodies;
+        for (engine::Collider* c : engine::Engine::FindObjectsOfType<engine::Collider>()) {
+            engine::Rigidbody* rb = c->attachedRigidbody();
+            if (rb && rb->GetComponent<Controller>()) continue;  // the racers come below
+            const engine::Bounds b = c->bounds();
+            if (rb && !rb->isKinematic) {
+                shapes.push_back(std::make_unique<btCapsuleShape>(0.15f, std::max(0.1f, b.size.y - 0.3f)));
+                freeBodies[rb] = Body(b.center, shapes.back().get());
+                ++freeCount;
+                continue;
+            }
+            shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
+            auto o = std::make_unique<btCollisionObject>();
+            o->setCollisionShape(shapes.back().get());
+            btTransform t;
+            t.setIdentity();
+            t.setOrigin({b.center.x, b.center.y, b.center.z});
+            o->setWorldTransform(t);
+            if (c->isTrigger) o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            world.addCollisionObject(o.get());
+            statics.push_back(std::move(o));
+            ++staticCount;
+        }
+        for (engine::ConeTwistJoint* j : engine::Engine::FindObjectsOfType<engine::ConeTwistJoint>()) {
+            auto a = freeBodies.find(j->GetComponent<engine::Rigidbody>());
+            if (a == freeBodies.end()) continue;
+            btTransform fa, fb;
+            fa.setIdentity();
+            fb.setIdentity();
+            auto b = freeBodies.find(j->connectedBody.Get());
+            const float half = a->second->getCollisionShape() ? 0.5f : 0.0f;
+            fa.setOrigin({0, half, 0});
+            if (b != freeBodies.end()) {
+                fb.setOrigin({0, -half, 0});
+                joints.push_back(std::make_unique<btConeTwistConstraint>(*a->second, *b->second, fa, fb));
+            } else {
+                joints.push_back(std::make_unique<btConeTwistConstraint>(*a->second, fa));
+            }
+            world.addConstraint(joints.back().get(), true);
+            ++jointCount;
+        }
+        shapes.push_back(std::make_unique<btCapsuleShape>(0.5f, 1.0f));
+        for (int i = 0; i < 5; ++i) {
+            btRigidBody* r = Body(start, shapes.back().get());
+            r->setAngularFactor(0);
+            r->setLinearFactor({1, 1, 0});
+            r->setLinearVelocity({9.5f, 0, 0});
+            racers.push_back(r);
+        }
+    }
+    ~BareMapWorld() {
+        for (auto& j : joints) world.removeConstraint(j.get());
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        for (auto& o : statics) world.removeCollisionObject(o.get());
+    }
+    void Step() {
+        for (btRigidBody* b : racers) {
+            if (b->getWorldTransform().getOrigin().y() < start.y - 60) {
+                btTransform t = b->getWorldTransform();
+                t.setOrigin({start.x, start.y, 0});
+                b->setWorldTransform(t);
+            }
+            b->setLinearVelocity({9.5f, b->getLinearVelocity().y(), 0});
+        }
+        world.stepSimulation(0.02f, 0);
+    }
+};
+
+void BM_MapRaceFrameVsBareBullet(benchmark::State& state, const char* level) {
+    engine::Vector3 start;
+    auto racers = BuildMapRace(level, start);
+    if (racers.empty()) {
+        state.SkipWithError("the level does not load");
+        return;
+    }
+    BareMapWorld bare(start);
+    using Clock = std::chrono::steady_clock;
+    double gameSeconds = 0, bulletSeconds = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        engine::Engine::RunFrame(0.02f);
+        auto t1 = Clock::now();
+        bare.Step();
+        auto t2 = Clock::now();
+        gameSeconds += std::chrono::duration<double>(t1 - t0).count();
+        bulletSeconds += std::chrono::duration<double>(t2 - t1).count();
+        ++frames;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.counters["race_frame_us"] = gameSeconds / frames * 1e6;
+    state.counters["bare_bullet_step_us"] = bulletSeconds / frames * 1e6;
+    state.counters["ratio"] = bulletSeconds > 0 ? gameSeconds / bulletSeconds : 0;
+    state.counters["solid_and_trigger_boxes"] = bare.staticCount;
+    state.counters["free_bodies"] = bare.freeCount;
+    state.counters["joints"] = bare.jointCount;
+    engine::Engine::Reset();
+}
+// The map with the most ropes and swings.
+BENCHMARK_CAPTURE(BM_MapRaceFrameVsBareBullet, map07, "levels/map07.json")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 }  // namespace

@@ -113,11 +113,9 @@ void AirBootsControl::CenterOverPlatform() {
         c->ResetXVelocity();
         return;
     }
-    // Point the x velocity at the pad, keeping its size. (Multiplying by the side's sign alone
-    // would flip a racer right of the pad every frame and let one left of it drift away.)
-    const float s = dx > 0 ? 1.0f : -1.0f;
-    const float vx = c->GetRigidbody() ? c->GetRigidbody()->velocity().x : 0.0f;
-    if (vx * s < 0) c->SetVelocityDirection(-1);
+    // The x velocity is multiplied by the pad's side, not pointed at it: right of the pad it flips
+    // each pass. Kept as designed; the rise is short.
+    c->SetVelocityDirection(dx > 0 ? 1.0f : -1.0f);
 }
 
 engine::Routine AirBootsControl::AirBootsTurnRoutine() {

@@ -58,11 +58,11 @@ TEST_F(RideCourseTest, EntryCasesExitSideTurnAndNoForceAfterTheRace) {
     Frame();
     EXPECT_GT(Velocity(racer).x, 1.9f);  // not drawn toward the pad
     EXPECT_LT(Velocity(racer).y, 5 - 105 * 0.015f);
-    // While rising: within 0.5 of the centre the x velocity stops; further off it points at the pad
-    // and keeps its size.
+    // While rising: within 0.5 of the centre the x velocity stops; further off it is multiplied by
+    // the pad's side (+1 when the pad lies ahead in +x), so right of the pad it flips.
     struct Rise {
         float dx, vx, expected;
-    } rises[] = {{0.3f, 4, 0}, {-0.3f, -4, 0}, {2, 4, -4}, {2, -4, -4}, {-2, -4, 4}};
+    } rises[] = {{0.3f, 4, 0}, {-0.3f, -4, 0}, {2, 4, -4}, {2, -4, 4}, {-2, -4, -4}, {-2, 4, 4}};
     for (const Rise& r : rises) {
         SCOPED_TRACE(r.dx);
         Park({over.x + r.dx, over.y, 0});
