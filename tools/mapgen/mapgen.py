@@ -166,6 +166,18 @@ class Map:
         self.y += dy
         self.point(self.x, self.y + 1)
 
+    def e_step(self):
+        # The route climbs before the step's face: a point at the foot of the face lies inside the step.
+        foot = (round(self.x, 3), round(self.y + 1, 3))
+        if self.route and self.route[-1] == foot:
+            self.route.pop()
+        self.point(self.x - 2, self.y + 1)
+        self.place("step")
+        self.point(self.x, self.y + 2.5)
+        self.x += 4
+        self.y += 1.5
+        self.point(self.x, self.y + 1)
+
     def e_chimney(self, height, perfect=None):
         ov = None
         if perfect == "perfect":
@@ -220,7 +232,7 @@ class Map:
             self.name = args[0]
         elif op == "comment":
             self.comment = " ".join(args)
-        elif op in ("start", "finish", "run", "drop", "flip", "chimney", "shortcut", "pad"):
+        elif op in ("start", "finish", "run", "drop", "flip", "chimney", "shortcut", "pad", "step"):
             getattr(self, "e_" + op)(*args)
         elif op == "delayed-gap":
             self.e_delayed_gap()
