@@ -17,11 +17,14 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/flow/Level.h"
+#include "game/props/AirBootsPlatform.h"
+#include "game/props/LadderPlatform.h"
 #include "game/props/PolePlatform.h"
 #include "game/props/Rope.h"
 #include "game/props/SlidePlatform.h"
 #include "game/props/Swing.h"
 #include "game/props/Trampoline.h"
+#include "game/props/Zipline.h"
 #include "game/racers/Controller.h"
 #include "game/racers/PhysicsSimulation.h"
 #include "game/racers/TriggerInfo.h"
@@ -44,6 +47,9 @@ const Rgb kTrampolinePath{80, 220, 120};
 const Rgb kSlidePath{255, 85, 110};
 const Rgb kRidePath{220, 110, 255};
 const Rgb kJumpPath{90, 190, 255};
+const Rgb kZipline{40, 225, 200};
+const Rgb kLadder{190, 240, 60};
+const Rgb kAirBoots{255, 130, 40};
 const Rgb kText{230, 230, 230};
 
 struct Canvas {
@@ -89,10 +95,14 @@ struct Canvas {
         Fill(x0, y0, t, y1 - y0, c);
         Fill(x1 - t, y0, t, y1 - y0, c);
     }
-    void Line(int x0, int y0, int x1, int y1, Rgb c, int t = 2, int dash = 0) {
+    // run carries the dash pattern on from one piece of a path to the next: a path of many short
+    // pieces would otherwise draw every piece from the start of a dash, solid.
+    void Line(int x0, int y0, int x1, int y1, Rgb c, int t = 2, int dash = 0, int* run = nullptr) {
         int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        const int from = run ? *run : 0;
+        if (run) *run += n;
         for (int i = 0; i <= n; ++i) {
-            if (dash > 0 && (i / dash) % 2 == 1) continue;
+            if (dash > 0 && ((from + i) / dash) % 2 == 1) continue;
             float f = n ? static_cast<float>(i) / n : 0;
             int x = x0 + static_cast<int>(std::lround((x1 - x0) * f));
             int y = y0 + static_cast<int>(std::lround((y1 - y0) * f));
@@ -100,7 +110,9 @@ struct Canvas {
         }
     }
     void Path(const std::vector<Vector3>& p, Rgb c, int t = 2, int dash = 0) {
-        for (size_t i = 0; i + 1 < p.size(); ++i) Line(X(p[i].x), Y(p[i].y), X(p[i + 1].x), Y(p[i + 1].y), c, t, dash);
+        int run = 0;
+        for (size_t i = 0; i + 1 < p.size(); ++i)
+            Line(X(p[i].x), Y(p[i].y), X(p[i + 1].x), Y(p[i + 1].y), c, t, dash, &run);
         if (!p.empty()) Fill(X(p.back().x) - 3, Y(p.back().y) - 3, 7, 7, c);  // the landing
     }
 };
@@ -174,6 +186,98 @@ SideDirection RunDirectionAt(const std::vector<Vector3>& route, const Vector3& p
     return dir;
 }
 
+// A ladder's two rails and its rungs along the line from a to b.
+void DrawLadder(Canvas& cv, const Vector3& a, const Vector3& b) {
+    Vector3 d = b - a;
+    d.z = 0;
+    const float len = d.magnitude();
+    if (len < 1e-3f) return;
+    d = d / len;
+    const Vector3 side = Vector3(-d.y, d.x, 0) * 0.35f;
+    for (float s : {-1.0f, 1.0f}) {
+        Vector3 p = a + side * s, q = b + side * s;
+        cv.Line(cv.X(p.x), cv.Y(p.y), cv.X(q.x), cv.Y(q.y), kLadder, 3);
+    }
+    for (float t = 0.3f; t < len; t += 0.6f) {
+        Vector3 p = a + d * t - side, q = a + d * t + side;
+        cv.Line(cv.X(p.x), cv.Y(p.y), cv.X(q.x), cv.Y(q.y), kLadder, 2);
+    }
+}
+
+// An upward arrow from p, h units long.
+void DrawLift(Canvas& cv, const Vector3& p, float h) {
+    const int x = cv.X(p.x), y0 = cv.Y(p.y), y1 = cv.Y(p.y + h);
+    const int head = std::max(4, static_cast<int>(std::lround(0.3f * cv.scale)));
+    cv.Line(x, y0, x, y1, kAirBoots, 2);
+    cv.Line(x - head, y1 + head, x, y1, kAirBoots, 2);
+    cv.Line(x + head, y1 + head, x, y1, kAirBoots, 2);
+}
+
+// The rides whose shapes alone say little from the side: the zipline's rail end to end with its
+// posts, the ladder up its rail, and the air-boots pad with the lift it gives.
+void DrawRides(Canvas& cv) {
+    auto end = [](const engine::Handle<engine::Object>& h, Vector3* out) {
+        engine::Object* o = h.Get();
+        if (o) *out = o->transform().position();
+        return o != nullptr;
+    };
+    for (Zipline* z : engine::Engine::FindObjectsOfType<Zipline>()) {
+        Vector3 a, b;
+        if (!end(z->startPosition, &a) || !end(z->finishPosition, &b)) continue;
+        cv.Line(cv.X(a.x), cv.Y(a.y), cv.X(b.x), cv.Y(b.y), kZipline, 4);
+        for (const Vector3& p : {a, b}) cv.Fill(cv.X(p.x) - 5, cv.Y(p.y) - 5, 11, 11, kZipline);
+    }
+    for (LadderPlatform* l : engine::Engine::FindObjectsOfType<LadderPlatform>()) {
+        Vector3 a, b;
+        if (end(l->startPosition, &a) && end(l->finishPosition, &b)) DrawLadder(cv, a, b);
+    }
+    for (AirBootsPlatform* pad : engine::Engine::FindObjectsOfType<AirBootsPlatform>()) {
+        auto* c = pad->gameObject()->GetComponent<engine::Collider>();
+        if (!c) continue;
+        engine::Bounds b = c->bounds();
+        cv.FillPolygon(SideOutline(c), kAirBoots);
+        const float w = b.size.x;
+        for (float f : {0.25f, 0.5f, 0.75f}) DrawLift(cv, {b.min().x + w * f, b.max().y + 0.2f, 0}, 1.6f);
+    }
+}
+
+enum class Mark { Filled, Line, Ladder, Lift };
+struct Key {
+    Rgb c;
+    const char* label;
+    Mark mark;
+    int dash;
+};
+const Key kKeys[] = {{kGround, "ground", Mark::Filled, 0},
+                     {kSolidProp, "solid prop (slide, ramp)", Mark::Filled, 0},
+                     {kTrigger, "ride trigger", Mark::Line, 0},
+                     {kMarker, "AI marker", Mark::Line, 0},
+                     {kRoute, "route", Mark::Line, 5},
+                     {kTrampolinePath, "trampoline path", Mark::Line, 0},
+                     {kSlidePath, "slide path", Mark::Line, 0},
+                     {kRidePath, "pole path", Mark::Line, 0},
+                     {kRidePath, "rope path", Mark::Line, 6},
+                     {kRidePath, "swing exit path", Mark::Line, 3},
+                     {kJumpPath, "jump at AI marker", Mark::Line, 0},
+                     {kJumpPath, "double jump", Mark::Line, 4},
+                     {kZipline, "zipline rail", Mark::Line, 0},
+                     {kLadder, "ladder", Mark::Ladder, 0},
+                     {kAirBoots, "air boots pad", Mark::Lift, 0}};
+
+// The legend's keys in rows across the picture: the top-left corner of each, and the rows used.
+int LayOutKeys(TTF_Font* font, int width, int margin, std::vector<std::pair<int, int>>* at) {
+    int x = margin, row = 0;
+    for (const Key& k : kKeys) {
+        int w = 0;
+        if (font) TTF_SizeUTF8(font, k.label, &w, nullptr);
+        w += 28 + 24;
+        if (x > margin && x + w > width - margin) x = margin, ++row;
+        if (at) at->push_back({x, row * 26});
+        x += w;
+    }
+    return row + 1;
+}
+
 bool IsRide(engine::Object* o) {
     return o->GetComponent<PolePlatform>() || o->GetComponent<Rope>() || o->GetComponent<Swing>() ||
            o->GetComponent<PlatformBase>();
@@ -240,12 +344,13 @@ PreviewResult RenderLevelPreview(const std::string& levelPath, const std::string
         drawn.push_back({pole->path, kRidePath, 0});
     }
     for (Rope* rope : engine::Engine::FindObjectsOfType<Rope>()) {
-        drawn.push_back({sim->RopeSimulation(rope->transform().position(), *rope), kRidePath, 6});
-        sim->ResetPlayer();
+        if (rope->GetParentRope()) continue;  // a segment of a chain: the chain's template stands for it
+        rope->CalculateJumpPath();
+        drawn.push_back({rope->jumpPath, kRidePath, 6});
     }
-    for (Swing* swing : engine::Engine::FindObjectsOfType<Swing>()) {
-        drawn.push_back({sim->SwingSimulation(swing->transform().position(), *swing), kRidePath, 3});
-        sim->ResetPlayer();
+    for (SwingRotate* pivot : engine::Engine::FindObjectsOfType<SwingRotate>()) {
+        pivot->CalculateJumpPath();
+        drawn.push_back({pivot->jumpPath, kRidePath, 3});
     }
     std::vector<Vector3> route;
     if (auto* r = engine::Engine::FindObjectOfType<engine::NavRoute>()) route = r->WorldPoints();
@@ -282,18 +387,21 @@ PreviewResult RenderLevelPreview(const std::string& levelPath, const std::string
     cv.minX = minX;
     cv.maxY = maxY;
     cv.scale = (width - 2.0f * cv.margin) / std::max(maxX - minX, 1.0f);
-    const int legendH = 120;
+    if (!TTF_WasInit()) TTF_Init();
+    TTF_Font* font = OpenFont(16);
+    TTF_Font* small = OpenFont(12);
+    std::vector<std::pair<int, int>> keyAt;
+    const int legendH = 40 + 26 * LayOutKeys(font, width, cv.margin, &keyAt);
     cv.top = 30;
     int plotH = static_cast<int>(std::ceil((maxY - minY) * cv.scale));
     int height = std::min(cv.top + plotH + 40 + legendH, 12000);
     cv.s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!cv.s) {
         result.error = std::string("no surface: ") + SDL_GetError();
+        if (font) TTF_CloseFont(font);
+        if (small) TTF_CloseFont(small);
         return result;
     }
-    if (!TTF_WasInit()) TTF_Init();
-    TTF_Font* font = OpenFont(16);
-    TTF_Font* small = OpenFont(12);
     cv.Fill(0, 0, width, height, kBackground);
 
     // Grid every 10 units, labelled along the bottom: the scale.
@@ -320,6 +428,7 @@ PreviewResult RenderLevelPreview(const std::string& levelPath, const std::string
             cv.PolyLine(outline, col, 2);
         }
     }
+    DrawRides(cv);
     for (auto& b : markers)
         cv.Outline(cv.X(b.min().x), cv.Y(b.max().y), cv.X(b.max().x) + 1, cv.Y(b.min().y) + 1, kMarker, 2);
 
@@ -331,25 +440,23 @@ PreviewResult RenderLevelPreview(const std::string& levelPath, const std::string
     // Legend.
     int ly = plotBottom + 24;
     Text(cv, font, levelPath + "  (grid: 10 units)", cv.margin, ly, kText);
-    struct Key {
-        Rgb c;
-        const char* label;
-        bool filled;
-    };
-    const Key keys[] = {{kGround, "ground", true},          {kSolidProp, "solid prop (slide, ramp)", true},
-                        {kTrigger, "ride trigger", false},  {kMarker, "AI marker", false},
-                        {kRoute, "route", false},           {kTrampolinePath, "trampoline path", false},
-                        {kSlidePath, "slide path", false},  {kRidePath, "pole / rope / swing path", false},
-                        {kJumpPath, "jump at AI marker", false}};
-    int kx = cv.margin, ky = ly + 28;
-    for (const Key& k : keys) {
-        if (k.filled) cv.Fill(kx, ky + 3, 22, 12, k.c);
-        else cv.Line(kx, ky + 9, kx + 22, ky + 9, k.c, 3);
+    for (size_t i = 0; i < std::size(kKeys); ++i) {
+        const Key& k = kKeys[i];
+        const int kx = keyAt[i].first, ky = ly + 28 + keyAt[i].second;
+        switch (k.mark) {
+            case Mark::Filled: cv.Fill(kx, ky + 3, 22, 12, k.c); break;
+            case Mark::Line: cv.Line(kx, ky + 9, kx + 22, ky + 9, k.c, 3, k.dash); break;
+            case Mark::Ladder:
+                cv.Fill(kx + 4, ky + 1, 3, 16, k.c), cv.Fill(kx + 15, ky + 1, 3, 16, k.c);
+                for (int r = 0; r < 3; ++r) cv.Fill(kx + 4, ky + 4 + 5 * r, 14, 2, k.c);
+                break;
+            case Mark::Lift:
+                cv.Fill(kx, ky + 12, 22, 6, k.c);
+                cv.Line(kx + 11, ky + 11, kx + 11, ky, k.c, 2);
+                cv.Line(kx + 7, ky + 4, kx + 11, ky, k.c, 2), cv.Line(kx + 15, ky + 4, kx + 11, ky, k.c, 2);
+                break;
+        }
         Text(cv, font, k.label, kx + 28, ky, kText);
-        int w = 0;
-        if (font) TTF_SizeUTF8(font, k.label, &w, nullptr);
-        kx += 28 + w + 24;
-        if (kx > width - 260) kx = cv.margin, ky += 26;
     }
     if (font) TTF_CloseFont(font);
     if (small) TTF_CloseFont(small);

@@ -148,6 +148,30 @@ struct PartSink {
     }
 };
 
+// The animator's style number for the dance pole ("PoleType" 1); 0 is the fireman's slide.
+constexpr int kPoleDance = 1;
+
+// Hung from one hand high on the pole, the other arm and leg flung back, the near leg hooked round it.
+FigureJoints PoleDanceJoints(float phase) {
+    if (!std::isfinite(phase)) phase = 0.0f;
+    const float th = (phase - std::floor(phase)) * TwoPi;
+    FigureJoints j;
+    j.lean = -14;
+    j.headPitch = -18;
+    j.bodyPitch = 6 * std::sin(th);
+    j.hipX = -0.04f;
+    j.shoulder[0] = 176, j.elbow[0] = 6, j.spread[0] = 4;
+    j.shoulder[1] = -105 + 12 * std::sin(th), j.elbow[1] = 12, j.spread[1] = 28;
+    j.thigh[0] = 82, j.knee[0] = 115;
+    j.thigh[1] = -38 + 8 * std::sin(th), j.knee[1] = 6;
+    return j;
+}
+
+FigureJoints JointsOf(PoseKind kind, float phase, int variant) {
+    if (kind == PoseKind::Pole && variant == kPoleDance) return PoleDanceJoints(phase);
+    return FigureBuilder::PoseJoints(kind, phase);
+}
+
 }  // namespace
 
 FigureJoints FigureJoints::Lerp(const FigureJoints& a, const FigureJoints& b, float t) {
@@ -332,7 +356,7 @@ FigureJoints FigureBuilder::PoseJoints(PoseKind kind, float phase) {
 
 FigureJoints FigureBuilder::Evaluate(const FigurePose& pose) {
     float blend = std::isfinite(pose.blend) ? Mathf::Clamp01(pose.blend) : 1.0f;
-    FigureJoints to = PoseJoints(pose.kind, pose.phase);
+    FigureJoints to = JointsOf(pose.kind, pose.phase, pose.variant);
     if (blend >= 1.0f) return to;
     return FigureJoints::Lerp(PoseJoints(pose.fromKind, pose.fromPhase), to, blend);
 }

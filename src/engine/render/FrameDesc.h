@@ -106,6 +106,7 @@ struct FigurePose {
     float blend = 1.0f;
     PoseKind fromKind = PoseKind::Idle;
     float fromPhase = 0.0f;
+    int variant = 0;  // the animator state's style of `kind` (the pole's dance), 0 for the plain one
 };
 
 struct FigureStyle {

@@ -178,6 +178,7 @@ struct Walker {
             AnimatorPose pose = anim->Pose();
             f.pose.kind = SceneRenderer::MapPose(pose.kind).value_or(render::PoseKind::Idle);
             f.pose.phase = pose.phase;
+            f.pose.variant = pose.variant;
             if (pose.previousWeight > 0.0f) {
                 f.pose.fromKind = SceneRenderer::MapPose(pose.previousKind).value_or(render::PoseKind::Idle);
                 f.pose.fromPhase = pose.previousPhase;

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
+#include "game/racers/PhysicsSimulation.h"
 
 REGISTER_COMPONENT(SwingRotate);
 REGISTER_COMPONENT(Swing);
@@ -62,6 +63,14 @@ Vector3 SwingRotate::GetJumpPathStart() {
     Swing* bar = SwingPart();
     Vector3 from = bar ? bar->transform().position() : transform().position();
     return from + engine::Quaternion::AngleAxis(jumpRange * 180.0f, Vector3::forward()) * Vector3(-0.3f, -0.5f, 0);
+}
+
+void SwingRotate::CalculateJumpPath() {
+    PhysicsSimulation* sim = PhysicsSimulation::Instance();
+    Swing* bar = SwingPart();
+    if (!sim || !bar) return;
+    jumpPath = sim->SwingSimulation(GetJumpPathStart(), *bar);
+    sim->ResetPlayer();
 }
 
 float SwingRotate::SimulateTimeToAngle(float startAngle, float target, int direction) const {

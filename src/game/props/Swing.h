@@ -60,6 +60,8 @@ public:
 
     // Design-time preview helpers.
     engine::Vector3 GetJumpPathStart();
+    // The predicted leap off this swing's bar, into jumpPath.
+    void CalculateJumpPath();
     void ResetPath() { jumpPath.clear(); }
 
     float GetAngularSpeed(float angle) const;
