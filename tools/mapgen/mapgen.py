@@ -18,6 +18,8 @@ A description is one course element per line, placed one after the other from th
     shortcut [length] [factor]  a jump at the edge onto a bridge; who stays low runs on slow ground
                            under it and steps back up at its end
     pad trap|optional      a speed pad (x1.3 until the next slide) a jump at the marker flies over
+    switchback run 10 gap run 6   down a wall onto a corridor back (-x) under the course (its runs and
+                           gaps in the order met), down a second wall and on in +x below it
     finish
 
 Every platform gets coins when it is long enough; the standings route follows the lower way of a
@@ -178,6 +180,38 @@ class Map:
         self.y += 1.5
         self.point(self.x, self.y + 1)
 
+    def e_switchback(self, *corridor):
+        # Down a wall onto a corridor that runs back (-x) under the course, its runs and gaps given as
+        # "run L" and "gap" in the order met; down a second wall at its end and on in +x below it.
+        x0, y0 = self.x, self.y
+        self.place("wall-drop")
+        self.point(x0 + 2.5, y0 + 0.5)
+        self.point(x0 + 2.5, y0 - 8)
+        x, y = x0 - 1, y0 - 9
+        words = list(corridor)
+        while words:
+            w = words.pop(0)
+            self.point(x, y + 1)
+            if w == "run":
+                length = float(words.pop(0))
+                self.platform(x - length, x, y)
+                x -= length
+            elif w == "gap":
+                self.place("gap", overrides={"children": {"PitTurn": {"components": {
+                    "DirectionCheck": {"MoveDirection": [-1, 0, 0]}}}}}, pos=(x, y))
+                self.objects[-1]["transform"]["euler"] = [0, 180, 0]
+                x -= 4
+            else:
+                raise SystemExit("switchback: unknown corridor element '%s'" % w)
+            self.point(x, y + 1)
+        self.place("wall-drop", overrides={"children": {"TurnBack": {"components": {
+            "DirectionCheck": {"MoveDirection": [1, 0, 0]}}}}}, pos=(x, y))
+        self.objects[-1]["transform"]["euler"] = [0, 180, 0]
+        self.point(x - 2.5, y + 0.5)
+        self.point(x - 2.5, y - 8)
+        self.x, self.y = x + 1, y - 9
+        self.point(self.x, self.y + 1)
+
     def e_chimney(self, height, perfect=None):
         ov = None
         if perfect == "perfect":
@@ -238,6 +272,8 @@ class Map:
             self.e_delayed_gap()
         elif op == "sudden-double":
             self.e_sudden_double()
+        elif op == "switchback":
+            self.e_switchback(*args)
         elif op in BLOCKS:
             self.block(op)
         else:
