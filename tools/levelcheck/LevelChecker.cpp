@@ -11,6 +11,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Spline.h"
+#include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavRoute.h"
 #include "engine/physics/BoxCollider.h"
@@ -24,10 +25,13 @@
 #include "game/props/DirectionCheck.h"
 #include "game/props/FlipPlatform.h"
 #include "game/props/ForceArea.h"
+#include "game/props/LadderExit.h"
 #include "game/props/LadderPlatform.h"
 #include "game/props/PolePlatform.h"
 #include "game/props/Ramp.h"
 #include "game/props/Rope.h"
+#include "game/props/RopeExit.h"
+#include "game/props/RopeSpawn.h"
 #include "game/props/SlidePlatform.h"
 #include "game/props/SpeedArea.h"
 #include "game/props/Swing.h"
@@ -35,8 +39,10 @@
 #include "game/props/Trampoline.h"
 #include "game/props/Zipline.h"
 #include "game/racers/Controller.h"
-#include "game/standings/NavMeshManager.h"
+#include "game/racers/PhysicsSimulation.h"
 #include "game/racers/TriggerInfo.h"
+#include "game/racers/rides/SwingControl.h"
+#include "game/standings/NavMeshManager.h"
 
 using engine::Object;
 using engine::Vector3;
@@ -189,6 +195,215 @@ std::vector<Object*> LoadLevel(const std::string& path, std::vector<std::string>
     return engine::Scene::LoadDiskFile(path, nullptr, errors);
 }
 
+
+// The racer's box around its centre (its capsule's extent), for trigger contacts.
+engine::Bounds RacerBox(const Vector3& p) { return engine::Bounds(p, {1.0f, 2 * kCentreHeight, 1.0f}); }
+
+bool TouchesAny(const std::vector<const engine::Collider*>& list, const engine::Bounds& box,
+                const engine::Collider** which = nullptr) {
+    for (auto* c : list)
+        if (Overlaps(c->bounds(), box)) {
+            if (which) *which = c;
+            return true;
+        }
+    return false;
+}
+
+// The trigger colliders of the active objects under root that carry a T.
+template <class T>
+std::vector<const engine::Collider*> TriggersWith(Object* root) {
+    std::vector<const engine::Collider*> out;
+    for (Object* o : Tree(root, true))
+        if (o->GetComponent<T>())
+            for (auto* c : CollidersOf(o))
+                if (c->isTrigger && c->enabled()) out.push_back(c);
+    return out;
+}
+
+// The chain a rope spawner hangs when the level starts, as a line from its top down to its lower
+// end, with the settings every segment copies; false when the spawner lacks what it builds from.
+bool RopeLine(RopeSpawn* spawn, Rope** settings, Vector3* top, Vector3* bottom) {
+    Object* o = spawn->gameObject();
+    Object* platform = o->FindChild(RopeSpawn::kPlatformName);
+    Object* finish = spawn->ropeFinishPosition.Get();
+    *settings = o->GetComponentInChildren<Rope>();
+    if (!*settings || !platform || !finish) return false;
+    *top = spawn->transform().TransformPoint(platform->transform().localPosition() + Vector3(0, -1, 0));
+    *bottom = spawn->transform().TransformPoint(finish->transform().localPosition());
+    top->z = bottom->z = 0;
+    return true;
+}
+
+// The swing bar's place at a pendulum angle: the pivot is turned there and back, so a mirrored
+// block swings as placed.
+Vector3 BarAt(SwingRotate* pivot, const Object* bar, float angle) {
+    engine::Transform& t = pivot->transform();
+    const engine::Quaternion was = t.localRotation();
+    t.SetLocalEulerAngles({0, 0, angle});
+    Vector3 p = bar->transform().position();
+    t.SetLocalRotation(was);
+    p.z = 0;
+    return p;
+}
+
+// Where a racer set loose comes down.
+struct Landing {
+    bool landed = false;  // at rest on solid ground
+    Vector3 at;           // the landing, or the last point predicted
+    Vector3 lost;         // where a fall passes below the level's lowest ground
+};
+
+}  // namespace
+
+struct LevelChecker::World {
+    std::vector<SolidBox> solids;
+    std::vector<const engine::Collider*> markers, launchers;
+    std::vector<engine::Bounds> rides;  // where a racer is taken by a ride, or reaches one from below
+    float lowestGround = std::numeric_limits<float>::infinity();  // the lowest solid top
+    float runSpeed = 9.5f;  // the racer template's, as the predictor's proxy runs
+
+    explicit World(Object* root) {
+        for (Object* o : Tree(root, true))
+            for (auto* c : CollidersOf(o)) {
+                if (!c->enabled()) continue;
+                if (!c->isTrigger && OnGroundLayer(o)) {
+                    solids.push_back(MakeBox(c));
+                    lowestGround = std::min(lowestGround, solids.back().bounds.max().y);
+                }
+                if (c->isTrigger && o->layer == Controller::kAIMarkerLayer) markers.push_back(c);
+                if (c->isTrigger && IsLauncher(o)) launchers.push_back(c);
+                if (c->isTrigger && (o->GetComponent<Zipline>() || o->GetComponent<LadderPlatform>() ||
+                                     o->GetComponent<PolePlatform>() || o->GetComponent<AirBootsPlatform>()))
+                    rides.push_back(c->bounds());
+            }
+        for (Object* o : Tree(root, true)) {
+            if (auto* spawn = o->GetComponent<RopeSpawn>()) {
+                Rope* settings = nullptr;
+                Vector3 top, bottom;
+                if (RopeLine(spawn, &settings, &top, &bottom))
+                    rides.push_back(engine::Bounds((top + bottom) * 0.5f,
+                                                   {1 + std::fabs(top.x - bottom.x), std::fabs(top.y - bottom.y), 1}));
+            }
+            Swing* swing = o->GetComponent<Swing>();
+            SwingRotate* pivot = swing ? o->GetComponentInParent<SwingRotate>() : nullptr;
+            if (!pivot) continue;
+            // The bar's whole arc: racers jump up into it anywhere.
+            const Vector3 rest = BarAt(pivot, o, pivot->transform().localEulerAngles().z);
+            const float a = SwingRotate::Signed(pivot->startEular.z), b = SwingRotate::Signed(pivot->finishEular.z);
+            for (auto* c : CollidersOf(o))
+                if (c->isTrigger)
+                    for (int i = 0; i <= 12; ++i) {
+                        engine::Bounds moved = c->bounds();
+                        moved.center = moved.center + (BarAt(pivot, o, a + (b - a) * i / 12.0f) - rest);
+                        rides.push_back(moved);
+                    }
+        }
+        if (Controller* c = engine::Engine::FindObjectOfType<Controller>()) runSpeed = c->moveSpeed;
+    }
+
+    // Distance from p straight down to the nearest solid top (that solid in *top); negative when none.
+    float Below(const Vector3& p, const SolidBox** inside, const SolidBox** top = nullptr) const {
+        float best = -1;
+        *inside = nullptr;
+        if (top) *top = nullptr;
+        for (const SolidBox& s : solids) {
+            bool in = false;
+            float d = s.DownDistance(p, &in);
+            if (d < 0) continue;
+            if (in) *inside = &s;
+            if (!in && (best < 0 || d < best)) {
+                best = d;
+                if (top) *top = &s;
+            }
+        }
+        return best;
+    }
+
+    // A solid that a racer's box at p overlaps, by points over the box (the capsule is round).
+    const SolidBox* SolidAt(const Vector3& p) const {
+        for (int i = -2; i <= 2; ++i)
+            for (int j = -4; j <= 4; ++j) {
+                const Vector3 q = p + Vector3(0.2f * i, 0.2f * j * kCentreHeight, 0);
+                for (const SolidBox& s : solids)
+                    if (s.Contains(q)) return &s;
+            }
+        return nullptr;
+    }
+
+    // The predictor over a copy of the level's colliders, built on first use; null without a proxy.
+    PhysicsSimulation* Predictor() {
+        if (!tried) {
+            tried = true;
+            PhysicsSimulation* s = PhysicsSimulation::Instance();
+            s->RebuildWorld();
+            if (s->Proxy()) sim = s;
+        }
+        return sim;
+    }
+
+    // The outcome of a predicted path whose proxy ended in the given state.
+    Landing Finish(const std::vector<Vector3>& path, PlayerState end) const {
+        Landing l;
+        if (path.empty()) return l;
+        l.at = path.back();
+        if (end == PlayerState::OnGround) {
+            l.landed = true;
+        } else if (end == PlayerState::ClimbingUp || end == PlayerState::ClimbingDown) {
+            // Against a wall: the racer slides down it onto whatever lies below.
+            const SolidBox* in = nullptr;
+            const float d = Below(l.at, &in);
+            if (d >= 0 && !in) {
+                l.landed = true;
+                l.at.y -= d - kCentreHeight;
+            }
+        }
+        l.lost = path.back();
+        for (const Vector3& p : path)
+            if (p.y < lowestGround) {
+                l.lost = p;
+                break;
+            }
+        return l;
+    }
+
+    // Runs one of the predictor's kinds (it returns the path) and reads where it ended.
+    template <class Kind>
+    Landing Predict(Kind&& kind) {
+        PhysicsSimulation* s = Predictor();
+        if (!s) return {};
+        std::vector<Vector3> path = kind(*s);
+        const PlayerState end = s->Proxy()->GetPlayerState();
+        s->ResetPlayer();
+        return Finish(path, end);
+    }
+
+    // A racer at rest at p given an impulse, its drive on or off, running toward runX's sign. The
+    // predictor has no kind for a zipline's release, a ladder's let-go or the air boots' jump-off;
+    // its rope kind is exactly this throw.
+    Landing Throw(const Vector3& p, Vector3 impulse, bool driveOff, float runX) {
+        if (!thrower) thrower = engine::Engine::CreateObject("LevelcheckThrow")->AddComponent<Rope>();
+        Rope* r = thrower.Get();
+        if (!r) return {};
+        // The rope kind runs the proxy toward the impulse's x, right when it is 0.
+        if (runX < 0 && impulse.x >= 0 && impulse.x < 1e-3f) impulse.x = -1e-3f;
+        r->exitForce = impulse;
+        r->disabledXVelocity = driveOff;
+        return Predict([&](PhysicsSimulation& s) { return s.RopeSimulation(p, *r); });
+    }
+
+private:
+    bool tried = false;
+    PhysicsSimulation* sim = nullptr;  // lives as long as this check's scene
+    engine::Handle<Rope> thrower;
+};
+
+namespace {
+
+// "a racer let go at P never lands on solid ground ...": how a predicted exit is lost.
+std::string FallText(const Vector3& from, const Landing& l, float lowest) {
+    return "a racer let go at " + Point(from) + " never lands on solid ground (layers 8 or 12): it falls past the level's lowest ground (y " +
+           Num(lowest) + ") at x " + Num(l.lost.x);
+}
 }  // namespace
 
 // ------------------------------------------------------------------------------------------------
@@ -196,6 +411,7 @@ std::vector<Object*> LoadLevel(const std::string& path, std::vector<std::string>
 std::vector<std::string> LevelChecker::CheckFile(const std::string& path) {
     LevelChecker checker(path);
     engine::Engine::Reset();
+    PhysicsSimulation::ForgetInstance();
     engine::Prefab::ClearCache();
     std::vector<std::string> errors;
     std::vector<Object*> roots;
@@ -214,6 +430,7 @@ std::vector<std::string> LevelChecker::CheckFile(const std::string& path) {
             checker.Check(roots);
         }
         engine::Engine::Reset();
+        PhysicsSimulation::ForgetInstance();
     }
     return checker.faults;
 }
@@ -248,7 +465,9 @@ void LevelChecker::Check(const std::vector<Object*>& roots) {
     CheckFactors(root);
     CheckLayers(root);
     CheckRides(root);
-    CheckCourse(root);
+    World world(root);
+    CheckRideExits(root, world);
+    CheckCourse(root, world);
 }
 
 void LevelChecker::CheckLevelRoot(Object* root) {
@@ -478,34 +697,203 @@ void LevelChecker::CheckRides(Object* root) {
         }
 }
 
-void LevelChecker::CheckCourse(Object* root) {
-    Level* level = root->GetComponent<Level>();
-    std::vector<SolidBox> solids;
-    std::vector<const engine::Collider*> markers, launchers;
+// Every ride must let its racer off, and the way off must come down on solid ground: a racer that
+// falls out of the level is lost, since nothing brings it back.
+void LevelChecker::CheckRideExits(Object* root, World& world) {
+    const auto ropeExits = TriggersWith<RopeExit>(root);
+    const auto ladderExits = TriggersWith<LadderExit>(root);
+    const auto turns = TriggersWith<DirectionCheck>(root);
+    auto fell = [&](const Object* o, const char* ride, const Vector3& from, const Landing& l) {
+        if (!l.landed) Fault(o, std::string(ride) + " exit path ends in a fall: " + FallText(from, l, world.lowestGround));
+    };
+    // The hanging offsets of the racer template (a racer of the scene's, or the defaults).
+    Vector3 loopOffset, moveOffset;
+    {
+        SwingControl* sc = engine::Engine::FindObjectOfType<SwingControl>();
+        if (!sc) sc = engine::Engine::CreateObject("LevelcheckSwingTemplate")->AddComponent<SwingControl>();
+        loopOffset = sc->swingLoopOffset;
+        moveOffset = sc->moveOffset;
+    }
     for (Object* o : Tree(root, true)) {
-        for (auto* c : CollidersOf(o)) {
-            if (!c->enabled()) continue;
-            if (!c->isTrigger && OnGroundLayer(o)) solids.push_back(MakeBox(c));
-            if (c->isTrigger && o->layer == Controller::kAIMarkerLayer) markers.push_back(c);
-            if (c->isTrigger && IsLauncher(o)) launchers.push_back(c);
+        // A rope: the racer climbs from where it grabs until it reaches a RopeExit, then leaves with
+        // the rope's exit force (the chain's segments never switch the drive off).
+        if (auto* spawn = o->GetComponent<RopeSpawn>()) {
+            Rope* settings = nullptr;
+            Vector3 top, bottom;
+            if (!RopeLine(spawn, &settings, &top, &bottom)) continue;
+            bool found = false;
+            Vector3 exit;
+            const float climb = top.y + 3 - bottom.y;
+            for (float y = 0; y <= climb && !found; y += 0.25f) {
+                const float f = std::fabs(top.y - bottom.y) > 1e-3f ? std::clamp(y / (top.y - bottom.y), 0.0f, 1.0f) : 0;
+                exit = Vector3(bottom.x + (top.x - bottom.x) * f, bottom.y + y, 0);
+                found = TouchesAny(ropeExits, RacerBox(exit));
+            }
+            Object* named = settings->gameObject();
+            if (!found) {
+                Fault(named, "no RopeExit on this rope's climb: a racer climbs it for ever");
+                continue;
+            }
+            const bool drive = settings->disabledXVelocity;
+            settings->disabledXVelocity = false;
+            const Landing l = world.Predict([&](PhysicsSimulation& s) { return s.RopeSimulation(exit, *settings); });
+            settings->disabledXVelocity = drive;
+            fell(named, "the rope's", exit, l);
+            continue;
+        }
+        if (!HasTrigger(o)) continue;
+        // A swing: the racer hangs below the bar from the stop end of the arc on, and a computer
+        // racer lets go where it meets an AI marker, with the bar's exit force; a swing exit always
+        // switches the drive off, with the bar's exit gravity.
+        if (auto* swing = o->GetComponent<Swing>()) {
+            SwingRotate* pivot = o->GetComponentInParent<SwingRotate>();
+            if (!pivot) continue;
+            const float a = SwingRotate::Signed(pivot->startEular.z), b = SwingRotate::Signed(pivot->finishEular.z);
+            const float stop = swing->exitDirection.x > 0 ? (a < 0 ? a : b) : (a > 0 ? a : b);
+            const float far = stop == a ? b : a;
+            const float norm = b > 0 ? b : a;
+            bool found = false;
+            Vector3 release;
+            for (int i = 0; i <= 96 && !found; ++i) {
+                const float k = i <= 48 ? i / 48.0f : (96 - i) / 48.0f;
+                const float angle = stop + (far - stop) * k;
+                const float r = std::fabs(norm) > 1e-3f ? (angle / norm + 1) * 0.5f : 0.5f;
+                release = BarAt(pivot, o, angle) + loopOffset + moveOffset * r;
+                release.z = 0;
+                found = TouchesAny(world.markers, RacerBox(release));
+            }
+            if (!found) {
+                Fault(o, "no AI marker on this swing's arc: a computer racer hanging from it never lets go");
+                continue;
+            }
+            const bool drive = swing->disabledXVelocity;
+            swing->disabledXVelocity = true;
+            const Landing l = world.Predict([&](PhysicsSimulation& s) { return s.SwingSimulation(release, *swing); });
+            swing->disabledXVelocity = drive;
+            fell(o, "the swing's", release, l);
+            continue;
+        }
+        // A pole: the racer slides down its line to the ground below and runs on in the exit
+        // direction; a tap throws it off with the exit force.
+        if (auto* pole = o->GetComponent<PolePlatform>()) {
+            engine::Bounds b;
+            for (auto* c : CollidersOf(o))
+                if (c->isTrigger) b = c->bounds();
+            const Vector3 top(o->transform().position().x, b.max().y - kCentreHeight, 0);
+            const SolidBox* in = nullptr;
+            if (world.Below(top, &in) < 0 && !in) {
+                Fault(o, "the pole's exit path ends in a fall: nothing solid below the pole, so a racer slides down it out of the level");
+                continue;
+            }
+            if (std::fabs(pole->exitDirection.x) < 1e-3f)
+                Fault(o, "PolePlatform.exitDirection " + Point(pole->exitDirection) +
+                             " has no x: a racer stops at the pole's foot");
+            const Vector3 from = PhysicsSimulation::GetJumpPathStart(*pole);
+            fell(o, "the pole's", from, world.Predict([&](PhysicsSimulation& s) { return s.PoleSimulation(from, *pole); }));
+            continue;
+        }
+        // A zipline: the racer hangs 1.3 below the rail and is let go at its finish end with the
+        // rail's speed and a kick up.
+        if (auto* zip = o->GetComponent<Zipline>()) {
+            Object* s = zip->startPosition.Get();
+            Object* f = zip->finishPosition.Get();
+            if (!s || !f || !(zip->speedMultiplier > 0) || !std::isfinite(zip->speedMultiplier)) continue;
+            Vector3 d = f->transform().position() - s->transform().position();
+            d.z = 0;
+            if (d.magnitude() < 1e-3f) continue;
+            d = d.normalized();
+            Vector3 hang(d.y, -d.x, 0);  // the side below the rail
+            if (hang.y > 0) hang = -hang;
+            if (std::fabs(hang.y) < 1e-3f) {
+                // An upright rail: the side its trigger lies on.
+                const Vector3 c = CollidersOf(o).front()->bounds().center;
+                hang = Vector3(c.x < s->transform().position().x ? -1.0f : 1.0f, 0, 0);
+            }
+            Vector3 end = f->transform().position();
+            end.z = 0;
+            const Vector3 rider = end + hang * 1.3f;
+            const SolidBox* in = nullptr;
+            world.Below(end, &in);
+            const SolidBox* against = in ? nullptr : world.SolidAt(rider + d * 0.1f);
+            if (in || against) {
+                Fault(o, "the rail's finish end " + Point(end) + (in ? " is inside the solid '" : " brings its rider right against the solid '") +
+                             NameOf((in ? in : against)->object) + "': racers would be carried into it");
+                continue;
+            }
+            const Vector3 v = d * (world.runSpeed * zip->speedMultiplier) + Vector3(0, 3.5f, 0);
+            fell(o, "the zipline's", rider, world.Throw(rider, v, false, d.x > 0 ? 1.0f : -1.0f));
+            continue;
+        }
+        // Air boots: the racer hovers 1.2 over the pad's top until a tap; a computer racer taps at
+        // the AI marker it rises into, and leaves with the pad's exit vector.
+        if (auto* boots = o->GetComponent<AirBootsPlatform>()) {
+            const Vector3 pad = o->transform().position();
+            const float hover = pad.y + o->transform().localScale().y * 0.5f + 1.2f;
+            engine::Bounds b;
+            for (auto* c : CollidersOf(o))
+                if (c->isTrigger) b = c->bounds();
+            bool found = false;
+            Vector3 from(pad.x, hover, 0);
+            for (float y = b.min().y + kCentreHeight; y <= hover + 0.3f && !found; y += 0.1f)
+                if (TouchesAny(world.markers, RacerBox({pad.x, y, 0}))) from.y = y, found = true;
+            if (!found) Fault(o, "no AI marker over these air boots: a computer racer hovers there for ever");
+            const Vector3 v = boots->GetExitDirection();
+            fell(o, "the air boots'", from, world.Throw(from, v, boots->disabledXVelocity, v.x > 0 ? 1.0f : -1.0f));
+            continue;
+        }
+        // A ladder: the racer climbs 0.9 before the rail toward its finish end until a LadderExit
+        // lets it go with the climb's momentum; it must come down on ground at the top.
+        if (auto* ladder = o->GetComponent<LadderPlatform>()) {
+            if (ladder->Fault()) continue;
+            Vector3 s = ladder->startPosition.Get()->transform().position(), f = ladder->finishPosition.Get()->transform().position();
+            s.z = f.z = 0;
+            const Vector3 d = (f - s).normalized();
+            Vector3 side(d.y, -d.x, 0);
+            if (side.y > 0) side = -side;
+            if (std::fabs(side.y) < 1e-3f) {
+                const Vector3 c = CollidersOf(o).front()->bounds().center;
+                side = Vector3(c.x < s.x ? -1.0f : 1.0f, 0, 0);
+            }
+            const Vector3 foot = s + side * 0.9f;
+            const float length = (f - s).magnitude() + 3;  // past the finish end the climb goes on
+            const engine::Collider* at = nullptr;
+            Vector3 exit;
+            for (float t = 0; t <= length && !at; t += 0.25f) {
+                exit = foot + d * t;
+                TouchesAny(ladderExits, RacerBox(exit), &at);
+            }
+            if (!at) {
+                Fault(o, "no LadderExit on this ladder's climb: a racer climbs past its top and never lets go");
+                continue;
+            }
+            // Let go, the racer keeps the ladder's direction until a direction check above turns it.
+            float runX = std::fabs(d.x) > 0.05f ? d.x : 0;
+            for (float t = 0; t <= 2.5f; t += 0.25f) {
+                const engine::Collider* turn = nullptr;
+                if (TouchesAny(turns, RacerBox(exit + d * t), &turn)) {
+                    runX = turn->gameObject()->GetComponent<DirectionCheck>()->MoveDirection.x;
+                    break;
+                }
+            }
+            const Vector3 v = d * (world.runSpeed * ladder->ladderMultiplier);
+            const Landing l = world.Throw(exit, v, runX == 0, runX);
+            const float footY = std::min(s.y, f.y) + kCentreHeight;
+            if (!l.landed || l.at.y <= footY + 1.0f)
+                Fault(o, "no solid ground to step onto at this ladder's top: a racer let go at the LadderExit '" +
+                             NameOf(at->gameObject()) + "' at " + Point(exit) +
+                             (l.landed ? " comes down at " + Point(l.at) + ", back at the ladder's foot"
+                                       : " never lands on solid ground"));
+            continue;
         }
     }
-    // Distance from p straight down to the nearest solid top (that solid in *top); negative when none.
+}
+
+void LevelChecker::CheckCourse(Object* root, World& world) {
+    Level* level = root->GetComponent<Level>();
+    const std::vector<const engine::Collider*>& markers = world.markers;
+    const std::vector<const engine::Collider*>& launchers = world.launchers;
     auto below = [&](const Vector3& p, const SolidBox** inside, const SolidBox** top = nullptr) {
-        float best = -1;
-        *inside = nullptr;
-        if (top) *top = nullptr;
-        for (const SolidBox& s : solids) {
-            bool in = false;
-            float d = s.DownDistance(p, &in);
-            if (d < 0) continue;
-            if (in) *inside = &s;
-            if (!in && (best < 0 || d < best)) {
-                best = d;
-                if (top) *top = &s;
-            }
-        }
-        return best;
+        return world.Below(p, inside, top);
     };
     if (Object* s = level->startPosition.Get()) {
         const SolidBox* in = nullptr;
@@ -701,17 +1089,121 @@ void LevelChecker::CheckCourse(Object* root) {
                          " and a lap counts only when they cross it along finishDirection, so the race never ends");
         }
     }
-    // A marker or launcher touched by the route in [from, to] (route distances).
-    auto aidBetween = [&](float from, float to) {
-        for (const Sample& s : samples)
-            if (s.along >= from && s.along <= to && (touches(markers, s.p) || touches(launchers, s.p))) return true;
+    // A ride that takes a racer touching it there (a ladder carries it up by itself).
+    auto ridden = [&](const Vector3& p) {
+        for (const engine::Bounds& r : world.rides)
+            if (Overlaps(r, RacerBox(p))) return true;
         return false;
     };
+    // A marker, launcher or ride touched by the route in [from, to] (route distances).
+    auto aidBetween = [&](float from, float to) {
+        for (const Sample& s : samples)
+            if (s.along >= from && s.along <= to && (touches(markers, s.p) || touches(launchers, s.p) || ridden(s.p)))
+                return true;
+        return false;
+    };
+    const float dt = engine::Time::fixedDeltaTime > 0 ? engine::Time::fixedDeltaTime : 0.02f;
 
     // Gaps: a stretch of level route with open space under the racer's feet, reached by running
     // (not thrown there by a launcher or a climb), after which the route goes on at about the same
     // height (a drop, where the route goes down, needs no jump).
     auto open = [&](const Sample& s) { return s.level && (s.depth < 0 || s.depth - kCentreHeight > 1.0f); };
+    auto grounded = [&](const Vector3& p) {
+        const SolidBox* in = nullptr;
+        const float d = below(p, &in);
+        return !in && d >= 0 && d <= kCentreHeight + 0.5f;
+    };
+    // The best jump a racer can make at the gap's markers must come down on its far side: pressed
+    // anywhere from where it enters a marker until the marker's longest reaction delay has run
+    // (never past the edge), and where the marker asks for a double jump, the second press anywhere
+    // in a computer racer's second-press window. A gap a ride or a launcher crosses is left to it.
+    auto JudgeJump = [&](size_t first, size_t last) {
+        const Sample& before = samples[first - 1];
+        const Sample& after = samples[last + 1];
+        const float x0 = std::min(before.p.x, after.p.x), x1 = std::max(before.p.x, after.p.x);
+        const engine::Bounds over({(x0 + x1) / 2, before.p.y + (kRideReach - kGroundSearch) / 2, 0},
+                                  {x1 - x0, kRideReach + kGroundSearch, 1});
+        for (const engine::Bounds& r : world.rides)
+            if (Overlaps(r, over)) return;
+        for (const Sample& s : samples)
+            if (s.along >= before.along - kMarkerLead && s.along <= after.along && touches(launchers, s.p)) return;
+        PhysicsSimulation* sim = world.Predictor();
+        if (!sim) return;
+        const float dir = run[first - 1].x >= 0 ? 1.0f : -1.0f;
+        auto clears = [&](const Landing& l) {
+            return l.landed && (l.at.x - after.p.x) * dir >= -1.0f && l.at.y >= after.p.y - 0.75f;
+        };
+        Landing best;
+        bool tried = false;
+        const engine::Collider* bestMarker = nullptr;
+        auto consider = [&](const Landing& l, const engine::Collider* m) {
+            const bool better = !tried || (l.landed && !best.landed) ||
+                                (l.landed == best.landed && (l.at.x - best.at.x) * dir > 0);
+            if (better) best = l, bestMarker = m;
+            tried = true;
+            return clears(l);
+        };
+        CollisionCheck* proxy = sim->Proxy();
+        auto jumpFrom = [&](const Vector3& p, const engine::Collider* m, const TriggerInfo* info) {
+            proxy->SetPlayerPosition(p);
+            sim->SnapGround();
+            proxy->SetPlayerState(PlayerState::OnGround);
+            sim->startDirection = dir > 0 ? SideDirection::right : SideDirection::left;
+            sim->JumpSimulation();
+            const std::vector<Vector3> jump = sim->recordedPath;
+            bool ok = consider(world.Finish(jump, proxy->GetPlayerState()), m);
+            if (!ok && info && info->isDoubleJump && jump.size() > 2) {
+                std::vector<float> along(jump.size(), 0);
+                for (size_t k = 1; k < jump.size(); ++k) along[k] = along[k - 1] + Vector3::Distance(jump[k - 1], jump[k]);
+                for (float t = kSecondPressFrom; t <= kSecondPressTo + 1e-4f && !ok; t += 0.05f) {
+                    const size_t k = static_cast<size_t>(std::lround(t / dt));
+                    if (k + 1 >= jump.size() || !(along.back() > 0)) break;
+                    sim->recordedPath = jump;
+                    sim->doubleJumpRange = along[k] / along.back();
+                    sim->DoubleJump();
+                    ok = consider(world.Finish(sim->recordedPath, proxy->GetPlayerState()), m);
+                }
+            }
+            sim->ResetPlayer();
+            return ok;
+        };
+        std::vector<const engine::Collider*> at;
+        for (const Sample& s : samples)
+            if (s.along >= before.along - kMarkerLead && s.along <= before.along)
+                for (auto* c : markers)
+                    if (touchesOne(c, s.p) && std::find(at.begin(), at.end(), c) == at.end()) at.push_back(c);
+        for (const engine::Collider* m : at) {
+            // Where the racer enters the marker, and how long its press may wait.
+            size_t k0 = first - 1;
+            while (k0 > 0 && !touchesOne(m, samples[k0].p)) --k0;
+            while (k0 > 0 && touchesOne(m, samples[k0 - 1].p)) --k0;
+            const TriggerInfo* info = m->gameObject()->GetComponent<TriggerInfo>();
+            const float wait = !info                                            ? 0
+                               : info->isMinDelayed || info->isDoubleJump ? kFirstPressWait
+                               : info->isDelayedJump                        ? kDelayedPressWait
+                                                                            : 0;
+            const float until = samples[k0].along + (wait + dt) * world.runSpeed;
+            std::vector<Vector3> from;
+            if (until >= before.along) {
+                // Right at the edge: as far as the ground under the racer's centre goes.
+                Vector3 edge = before.p;
+                for (int n = 0; n < 12 && grounded(edge + Vector3(0.05f * dir, 0, 0)); ++n) edge.x += 0.05f * dir;
+                from.push_back(edge);
+            }
+            for (size_t k = first - 1; k + 1 > k0 && k < samples.size(); --k) {
+                if (samples[k].along > until) continue;
+                if (grounded(samples[k].p)) from.push_back(samples[k].p);
+                if (k == 0) break;
+            }
+            for (const Vector3& p : from)
+                if (jumpFrom(p, m, info)) return;
+        }
+        if (!tried) return;
+        Fault(level->gameObject(), "the gap at x " + Num(before.p.x) + " to " + Num(after.p.x) + " (y " + Num(before.p.y) +
+                                       "): no jump clears the gap (the farthest jump from the AI marker '" +
+                                       NameOf(bestMarker->gameObject()) + "' " +
+                                       (best.landed ? "comes down at " + Point(best.at) : "falls out of the level") + ")");
+    };
     for (size_t i = 1; i < samples.size();) {
         if (!open(samples[i]) || open(samples[i - 1])) {
             ++i;
@@ -728,8 +1220,9 @@ void LevelChecker::CheckCourse(Object* root) {
         if (!before.level) continue;                                  // thrown or climbing: not a jump gap
         if (after.steep || after.p.y < before.p.y - 0.5f) continue;  // a drop
         const std::string span = "the gap at x " + Num(before.p.x) + " to " + Num(after.p.x) + " (y " + Num(before.p.y) + ")";
-        if (!aidBetween(before.along - kMarkerLead, before.along))
-            Fault(level->gameObject(), span + " has no AI marker before it: computer racers jump only at markers");
+        const bool marked = aidBetween(before.along - kMarkerLead, before.along);
+        if (!marked) Fault(level->gameObject(), span + " has no AI marker before it: computer racers jump only at markers");
+        if (marked) JudgeJump(first, last);
         // The pit below must let a faller out when its far side is higher than its floor.
         float pitTop = -std::numeric_limits<float>::infinity();
         bool floored = true;
@@ -744,6 +1237,8 @@ void LevelChecker::CheckCourse(Object* root) {
         for (auto* list : {&markers, &launchers})
             for (auto* c : *list)
                 if (Overlaps(c->bounds(), pit)) way = true;
+        for (const engine::Bounds& r : world.rides)
+            if (Overlaps(r, pit)) way = true;
         if (!way)
             Fault(level->gameObject(), "the pit under " + span +
                                            " has no AI marker in it: a racer that falls in never gets out");

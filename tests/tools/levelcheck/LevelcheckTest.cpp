@@ -68,6 +68,17 @@ const FaultCase kFaults[] = {
     {"pit-no-way-out", "object 'Level': the pit under the gap at x 12.0 to 16.0 (y 1.0) has no AI marker in it"},
     {"climb-no-marker", "object 'Level': the climb at x 14.0 (y 1.0 to 7.5) has no AI marker or launcher at it"},
     {"route-through-solid", "object 'wall': the route runs through this solid at (18.0, 1.0)"},
+    // Rides: each lets its racer off onto solid ground, and a zipline's rail ends in the open.
+    {"swing-exit-fall", "object 'SwingGap/SwingPivot/SwingBar': the swing's exit path ends in a fall: a racer let go at "
+                        "(25.4, 3.2) never lands on solid ground"},
+    {"ladder-no-exit", "object 'Ladder/LadderTrigger': no LadderExit on this ladder's climb"},
+    {"ladder-no-top", "object 'Ladder/LadderTrigger': no solid ground to step onto at this ladder's top: a racer let go "
+                      "at the LadderExit 'Ladder/LadderExit' at (24.3, 3.0) comes down at (24.3, 1.3)"},
+    {"zipline-into-wall", "object 'ZiplineBlock/Zipline': the rail's finish end (34.0, -1.2) is inside the solid 'wall'"},
+    {"zipline-zero-factor", "object 'ZiplineBlock/Zipline': Zipline.speedMultiplier must be above 0 (it is 0.0)"},
+    // A double-jump gap whose marker asks for a single jump: the best single jump lands in the pit.
+    {"gap-too-wide", "object 'Level': the gap at x 16.0 to 24.5 (y 1.0): no jump clears the gap (the farthest jump from "
+                     "the AI marker 'DoubleGap/JumpMarker' comes down at (23.5, -0.8))"},
     {"route-doubles-back",
      "object 'route': the route doubles back at point 2 (8.0, 1.0): it runs 14.0 back from point 1 against the run "
      "direction +x (set by Level.startDirection)",
@@ -91,8 +102,9 @@ TEST(Levelcheck, EachFaultFixtureGivesItsLineAndFails) {
 
 TEST(Levelcheck, SoundLevelsPass) {
     // ok-turn-back: the course turns back at a direction check and its finish counts in -x;
-    // ok-coins-at-bound: a path laying exactly the most coins allowed.
-    for (const char* name : {"ok", "ok-gap", "ok-turn-back", "ok-coins-at-bound"}) {
+    // ok-coins-at-bound: a path laying exactly the most coins allowed; ok-double-gap: a gap only a
+    // double jump clears, at a double-jump marker; ok-rides: every ride, its climbs and gaps included.
+    for (const char* name : {"ok", "ok-gap", "ok-turn-back", "ok-coins-at-bound", "ok-double-gap", "ok-rides"}) {
         auto r = Check({Fixture(name)});
         EXPECT_EQ(r.exitCode, 0) << name << ":\n" << r.output;
         EXPECT_NE(r.output.find("1 level checked, 0 faults"), std::string::npos) << r.output;
