@@ -196,6 +196,18 @@ std::vector<Object*> LoadLevel(const std::string& path, std::vector<std::string>
 }
 
 
+// How many steps of about `step` cover `length`: bounded, so that a huge or broken length in a
+// level file costs no more than a long one.
+int StepsOver(float length, float step) {
+    if (!(length > 0) || !std::isfinite(length)) return 0;
+    return static_cast<int>(std::min(std::ceil(length / step), 400.0f));
+}
+
+bool Sane(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::fabs(v.x) < 1e6f &&
+           std::fabs(v.y) < 1e6f && std::fabs(v.z) < 1e6f;
+}
+
 // The racer's box around its centre (its capsule's extent), for trigger contacts.
 engine::Bounds RacerBox(const Vector3& p) { return engine::Bounds(p, {1.0f, 2 * kCentreHeight, 1.0f}); }
 
@@ -248,7 +260,8 @@ Vector3 BarAt(SwingRotate* pivot, const Object* bar, float angle) {
 
 // Where a racer set loose comes down.
 struct Landing {
-    bool landed = false;  // at rest on solid ground
+    bool predicted = false;  // false when the predictor could not be run
+    bool landed = false;     // at rest on solid ground
     Vector3 at;           // the landing, or the last point predicted
     Vector3 lost;         // where a fall passes below the level's lowest ground
 };
@@ -334,6 +347,9 @@ struct LevelChecker::World {
     PhysicsSimulation* Predictor() {
         if (!tried) {
             tried = true;
+            // Shapes beyond any course's size (a broken file) are left to the other rules.
+            for (const SolidBox& b : solids)
+                if (!Sane(b.bounds.center) || !Sane(b.bounds.size)) return nullptr;
             PhysicsSimulation* s = PhysicsSimulation::Instance();
             s->RebuildWorld();
             if (s->Proxy()) sim = s;
@@ -345,6 +361,7 @@ struct LevelChecker::World {
     Landing Finish(const std::vector<Vector3>& path, PlayerState end) const {
         Landing l;
         if (path.empty()) return l;
+        l.predicted = true;
         l.at = path.back();
         if (end == PlayerState::OnGround) {
             l.landed = true;
@@ -368,8 +385,8 @@ struct LevelChecker::World {
 
     // Runs one of the predictor's kinds (it returns the path) and reads where it ended.
     template <class Kind>
-    Landing Predict(Kind&& kind) {
-        PhysicsSimulation* s = Predictor();
+    Landing Predict(const Vector3& from, Kind&& kind) {
+        PhysicsSimulation* s = Sane(from) ? Predictor() : nullptr;
         if (!s) return {};
         std::vector<Vector3> path = kind(*s);
         const PlayerState end = s->Proxy()->GetPlayerState();
@@ -388,7 +405,7 @@ struct LevelChecker::World {
         if (runX < 0 && impulse.x >= 0 && impulse.x < 1e-3f) impulse.x = -1e-3f;
         r->exitForce = impulse;
         r->disabledXVelocity = driveOff;
-        return Predict([&](PhysicsSimulation& s) { return s.RopeSimulation(p, *r); });
+        return Predict(p, [&](PhysicsSimulation& s) { return s.RopeSimulation(p, *r); });
     }
 
 private:
@@ -704,7 +721,7 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
     const auto ladderExits = TriggersWith<LadderExit>(root);
     const auto turns = TriggersWith<DirectionCheck>(root);
     auto fell = [&](const Object* o, const char* ride, const Vector3& from, const Landing& l) {
-        if (!l.landed) Fault(o, std::string(ride) + " exit path ends in a fall: " + FallText(from, l, world.lowestGround));
+        if (l.predicted && !l.landed) Fault(o, std::string(ride) + " exit path ends in a fall: " + FallText(from, l, world.lowestGround));
     };
     // The hanging offsets of the racer template (a racer of the scene's, or the defaults).
     Vector3 loopOffset, moveOffset;
@@ -724,7 +741,9 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
             bool found = false;
             Vector3 exit;
             const float climb = top.y + 3 - bottom.y;
-            for (float y = 0; y <= climb && !found; y += 0.25f) {
+            const int n = StepsOver(climb, 0.25f);
+            for (int i = 0; i <= n && !found; ++i) {
+                const float y = n ? climb * i / n : 0;
                 const float f = std::fabs(top.y - bottom.y) > 1e-3f ? std::clamp(y / (top.y - bottom.y), 0.0f, 1.0f) : 0;
                 exit = Vector3(bottom.x + (top.x - bottom.x) * f, bottom.y + y, 0);
                 found = TouchesAny(ropeExits, RacerBox(exit));
@@ -736,7 +755,7 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
             }
             const bool drive = settings->disabledXVelocity;
             settings->disabledXVelocity = false;
-            const Landing l = world.Predict([&](PhysicsSimulation& s) { return s.RopeSimulation(exit, *settings); });
+            const Landing l = world.Predict(exit, [&](PhysicsSimulation& s) { return s.RopeSimulation(exit, *settings); });
             settings->disabledXVelocity = drive;
             fell(named, "the rope's", exit, l);
             continue;
@@ -768,7 +787,7 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
             }
             const bool drive = swing->disabledXVelocity;
             swing->disabledXVelocity = true;
-            const Landing l = world.Predict([&](PhysicsSimulation& s) { return s.SwingSimulation(release, *swing); });
+            const Landing l = world.Predict(release, [&](PhysicsSimulation& s) { return s.SwingSimulation(release, *swing); });
             swing->disabledXVelocity = drive;
             fell(o, "the swing's", release, l);
             continue;
@@ -789,7 +808,7 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
                 Fault(o, "PolePlatform.exitDirection " + Point(pole->exitDirection) +
                              " has no x: a racer stops at the pole's foot");
             const Vector3 from = PhysicsSimulation::GetJumpPathStart(*pole);
-            fell(o, "the pole's", from, world.Predict([&](PhysicsSimulation& s) { return s.PoleSimulation(from, *pole); }));
+            fell(o, "the pole's", from, world.Predict(from, [&](PhysicsSimulation& s) { return s.PoleSimulation(from, *pole); }));
             continue;
         }
         // A zipline: the racer hangs 1.3 below the rail and is let go at its finish end with the
@@ -834,8 +853,12 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
                 if (c->isTrigger) b = c->bounds();
             bool found = false;
             Vector3 from(pad.x, hover, 0);
-            for (float y = b.min().y + kCentreHeight; y <= hover + 0.3f && !found; y += 0.1f)
+            const float low = b.min().y + kCentreHeight, rise = hover + 0.3f - low;
+            const int n = StepsOver(rise, 0.1f);
+            for (int i = 0; i <= n && !found; ++i) {
+                const float y = low + (n ? rise * i / n : 0);
                 if (TouchesAny(world.markers, RacerBox({pad.x, y, 0}))) from.y = y, found = true;
+            }
             if (!found) Fault(o, "no AI marker over these air boots: a computer racer hovers there for ever");
             const Vector3 v = boots->GetExitDirection();
             fell(o, "the air boots'", from, world.Throw(from, v, boots->disabledXVelocity, v.x > 0 ? 1.0f : -1.0f));
@@ -847,6 +870,7 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
             if (ladder->Fault()) continue;
             Vector3 s = ladder->startPosition.Get()->transform().position(), f = ladder->finishPosition.Get()->transform().position();
             s.z = f.z = 0;
+            if ((f - s).magnitude() < 1e-3f) continue;
             const Vector3 d = (f - s).normalized();
             Vector3 side(d.y, -d.x, 0);
             if (side.y > 0) side = -side;
@@ -858,8 +882,9 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
             const float length = (f - s).magnitude() + 3;  // past the finish end the climb goes on
             const engine::Collider* at = nullptr;
             Vector3 exit;
-            for (float t = 0; t <= length && !at; t += 0.25f) {
-                exit = foot + d * t;
+            const int n = StepsOver(length, 0.25f);
+            for (int i = 0; i <= n && !at; ++i) {
+                exit = foot + d * (length * i / std::max(n, 1));
                 TouchesAny(ladderExits, RacerBox(exit), &at);
             }
             if (!at) {
@@ -868,9 +893,9 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
             }
             // Let go, the racer keeps the ladder's direction until a direction check above turns it.
             float runX = std::fabs(d.x) > 0.05f ? d.x : 0;
-            for (float t = 0; t <= 2.5f; t += 0.25f) {
+            for (int i = 0; i <= 10; ++i) {
                 const engine::Collider* turn = nullptr;
-                if (TouchesAny(turns, RacerBox(exit + d * t), &turn)) {
+                if (TouchesAny(turns, RacerBox(exit + d * (0.25f * i)), &turn)) {
                     runX = turn->gameObject()->GetComponent<DirectionCheck>()->MoveDirection.x;
                     break;
                 }
@@ -878,7 +903,7 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
             const Vector3 v = d * (world.runSpeed * ladder->ladderMultiplier);
             const Landing l = world.Throw(exit, v, runX == 0, runX);
             const float footY = std::min(s.y, f.y) + kCentreHeight;
-            if (!l.landed || l.at.y <= footY + 1.0f)
+            if (l.predicted && (!l.landed || l.at.y <= footY + 1.0f))
                 Fault(o, "no solid ground to step onto at this ladder's top: a racer let go at the LadderExit '" +
                              NameOf(at->gameObject()) + "' at " + Point(exit) +
                              (l.landed ? " comes down at " + Point(l.at) + ", back at the ladder's foot"
@@ -1145,6 +1170,7 @@ void LevelChecker::CheckCourse(Object* root, World& world) {
         };
         CollisionCheck* proxy = sim->Proxy();
         auto jumpFrom = [&](const Vector3& p, const engine::Collider* m, const TriggerInfo* info) {
+            if (!Sane(p)) return false;
             proxy->SetPlayerPosition(p);
             sim->SnapGround();
             proxy->SetPlayerState(PlayerState::OnGround);

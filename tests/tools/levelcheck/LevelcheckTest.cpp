@@ -71,6 +71,12 @@ const FaultCase kFaults[] = {
     // Rides: each lets its racer off onto solid ground, and a zipline's rail ends in the open.
     {"swing-exit-fall", "object 'SwingGap/SwingPivot/SwingBar': the swing's exit path ends in a fall: a racer let go at "
                         "(25.4, 3.2) never lands on solid ground"},
+    {"rope-exit-fall", "object 'Rope/RopeSpawn/rope_platform': the rope's exit path ends in a fall: a racer let go at "
+                       "(43.5, 6.0) never lands on solid ground"},
+    {"rope-no-exit", "object 'Rope/RopeSpawn/rope_platform': no RopeExit on this rope's climb"},
+    {"swing-no-marker", "object 'SwingGap/SwingPivot/SwingBar': no AI marker on this swing's arc"},
+    {"airboots-no-marker", "object 'AirBootsBlock/AirBoots': no AI marker over these air boots"},
+    {"pole-no-run-out", "object 'Pole/PoleTrigger': PolePlatform.exitDirection (0.0, 0.0) has no x"},
     {"ladder-no-exit", "object 'Ladder/LadderTrigger': no LadderExit on this ladder's climb"},
     {"ladder-no-top", "object 'Ladder/LadderTrigger': no solid ground to step onto at this ladder's top: a racer let go "
                       "at the LadderExit 'Ladder/LadderExit' at (24.3, 3.0) comes down at (24.3, 1.3)"},
