@@ -2,6 +2,7 @@
 // line and a failing exit code; the sound fixtures and every shipped level must pass.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "TestSupport.h"
@@ -119,6 +120,23 @@ TEST(Levelcheck, SoundLevelsPass) {
     auto r = Check({std::string(LEAPWAY_SOURCE_DIR) + "/assets/levels"});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find(": object '"), std::string::npos) << r.output;
+}
+
+// The ride courses the ride tests race on are scenes rather than level files (racers beside the
+// level, no standings route, no gold), so the checker reports that and only that: no rule about the
+// rides themselves fires on rides that work.
+TEST(Levelcheck, WorkingRidesRaiseNoRideFault) {
+    const char* notALevelFile[] = {"exactly one root object", "Level.navMesh is not set", "Level.normalGoldPath is not set",
+                                   "Level.bonusGoldPath is not set", "no teleport finish", "levels checked", "level checked"};
+    for (const char* name : {"ladder-course", "pole-course", "rope", "swing", "zipline-airboots"}) {
+        auto r = Check({std::string(LEAPWAY_SOURCE_DIR) + "/tests/fixtures/rides/" + name + ".json"});
+        std::istringstream lines(r.output);
+        for (std::string line; std::getline(lines, line);) {
+            bool expected = false;
+            for (const char* e : notALevelFile) expected = expected || line.find(e) != std::string::npos;
+            EXPECT_TRUE(expected) << name << ": " << line;
+        }
+    }
 }
 
 TEST(Levelcheck, ReportsEveryFileAndFailsOnAnyFault) {
