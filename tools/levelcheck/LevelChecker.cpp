@@ -195,7 +195,6 @@ std::vector<Object*> LoadLevel(const std::string& path, std::vector<std::string>
     return engine::Scene::LoadDiskFile(path, nullptr, errors);
 }
 
-
 // How many steps of about `step` cover `length`: bounded, so that a huge or broken length in a
 // level file costs no more than a long one.
 int StepsOver(float length, float step) {
@@ -262,8 +261,8 @@ Vector3 BarAt(SwingRotate* pivot, const Object* bar, float angle) {
 struct Landing {
     bool predicted = false;  // false when the predictor could not be run
     bool landed = false;     // at rest on solid ground
-    Vector3 at;           // the landing, or the last point predicted
-    Vector3 lost;         // where a fall passes below the level's lowest ground
+    Vector3 at;              // the landing, or the last point predicted
+    Vector3 lost;            // where a fall passes below the level's lowest ground
 };
 
 }  // namespace
@@ -348,8 +347,8 @@ struct LevelChecker::World {
         if (!tried) {
             tried = true;
             // Shapes beyond any course's size (a broken file) are left to the other rules.
-            for (const SolidBox& b : solids)
-                if (!Sane(b.bounds.center) || !Sane(b.bounds.size)) return nullptr;
+            for (engine::Collider* c : engine::Engine::FindObjectsOfType<engine::Collider>())
+                if (c->isActiveAndEnabled() && (!Sane(c->bounds().center) || !Sane(c->bounds().size))) return nullptr;
             PhysicsSimulation* s = PhysicsSimulation::Instance();
             s->RebuildWorld();
             if (s->Proxy()) sim = s;
@@ -416,10 +415,11 @@ private:
 
 namespace {
 
-// "a racer let go at P never lands on solid ground ...": how a predicted exit is lost.
+// How a predicted way off is lost.
 std::string FallText(const Vector3& from, const Landing& l, float lowest) {
-    return "a racer let go at " + Point(from) + " never lands on solid ground (layers 8 or 12): it falls past the level's lowest ground (y " +
-           Num(lowest) + ") at x " + Num(l.lost.x);
+    std::string text = "a racer let go at " + Point(from) + " never lands on solid ground (layers 8 or 12)";
+    if (std::isfinite(lowest)) text += ": it falls past the level's lowest ground (y " + Num(lowest) + ") at x " + Num(l.lost.x);
+    return text;
 }
 }  // namespace
 
@@ -721,7 +721,8 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
     const auto ladderExits = TriggersWith<LadderExit>(root);
     const auto turns = TriggersWith<DirectionCheck>(root);
     auto fell = [&](const Object* o, const char* ride, const Vector3& from, const Landing& l) {
-        if (l.predicted && !l.landed) Fault(o, std::string(ride) + " exit path ends in a fall: " + FallText(from, l, world.lowestGround));
+        if (l.predicted && !l.landed)
+            Fault(o, std::string(ride) + " exit path ends in a fall: " + FallText(from, l, world.lowestGround));
     };
     // The hanging offsets of the racer template (a racer of the scene's, or the defaults).
     Vector3 loopOffset, moveOffset;
