@@ -293,15 +293,16 @@ struct LevelChecker::World {
                 Rope* settings = nullptr;
                 Vector3 top, bottom;
                 if (RopeLine(spawn, &settings, &top, &bottom))
-                    rides.push_back(engine::Bounds((top + bottom) * 0.5f,
-                                                   {1 + std::fabs(top.x - bottom.x), std::fabs(top.y - bottom.y), 1}));
+                    rides.push_back(engine::Bounds((top + bottom) * 0.5f, {1 + std::fabs(top.x - bottom.x),
+                                                                           std::fabs(top.y - bottom.y), 1}));
             }
             Swing* swing = o->GetComponent<Swing>();
             SwingRotate* pivot = swing ? o->GetComponentInParent<SwingRotate>() : nullptr;
             if (!pivot) continue;
             // The bar's whole arc: racers jump up into it anywhere.
             const Vector3 rest = BarAt(pivot, o, pivot->transform().localEulerAngles().z);
-            const float a = SwingRotate::Signed(pivot->startEular.z), b = SwingRotate::Signed(pivot->finishEular.z);
+            const float a = SwingRotate::Signed(pivot->startEular.z),
+                        b = SwingRotate::Signed(pivot->finishEular.z);
             for (auto* c : CollidersOf(o))
                 if (c->isTrigger)
                     for (int i = 0; i <= 12; ++i) {
@@ -348,7 +349,8 @@ struct LevelChecker::World {
             tried = true;
             // Shapes beyond any course's size (a broken file) are left to the other rules.
             for (engine::Collider* c : engine::Engine::FindObjectsOfType<engine::Collider>())
-                if (c->isActiveAndEnabled() && (!Sane(c->bounds().center) || !Sane(c->bounds().size))) return nullptr;
+                if (c->isActiveAndEnabled() && (!Sane(c->bounds().center) || !Sane(c->bounds().size)))
+                    return nullptr;
             PhysicsSimulation* s = PhysicsSimulation::Instance();
             s->RebuildWorld();
             if (s->Proxy()) sim = s;
@@ -418,7 +420,8 @@ namespace {
 // How a predicted way off is lost.
 std::string FallText(const Vector3& from, const Landing& l, float lowest) {
     std::string text = "a racer let go at " + Point(from) + " never lands on solid ground (layers 8 or 12)";
-    if (std::isfinite(lowest)) text += ": it falls past the level's lowest ground (y " + Num(lowest) + ") at x " + Num(l.lost.x);
+    if (std::isfinite(lowest))
+        text += ": it falls past the level's lowest ground (y " + Num(lowest) + ") at x " + Num(l.lost.x);
     return text;
 }
 }  // namespace
@@ -722,7 +725,8 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
     const auto turns = TriggersWith<DirectionCheck>(root);
     auto fell = [&](const Object* o, const char* ride, const Vector3& from, const Landing& l) {
         if (l.predicted && !l.landed)
-            Fault(o, std::string(ride) + " exit path ends in a fall: " + FallText(from, l, world.lowestGround));
+            Fault(o,
+                  std::string(ride) + " exit path ends in a fall: " + FallText(from, l, world.lowestGround));
     };
     // The hanging offsets of the racer template (a racer of the scene's, or the defaults).
     Vector3 loopOffset, moveOffset;
@@ -745,7 +749,8 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
             const int n = StepsOver(climb, 0.25f);
             for (int i = 0; i <= n && !found; ++i) {
                 const float y = n ? climb * i / n : 0;
-                const float f = std::fabs(top.y - bottom.y) > 1e-3f ? std::clamp(y / (top.y - bottom.y), 0.0f, 1.0f) : 0;
+                const float f =
+                    std::fabs(top.y - bottom.y) > 1e-3f ? std::clamp(y / (top.y - bottom.y), 0.0f, 1.0f) : 0;
                 exit = Vector3(bottom.x + (top.x - bottom.x) * f, bottom.y + y, 0);
                 found = TouchesAny(ropeExits, RacerBox(exit));
             }
@@ -756,7 +761,8 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
             }
             const bool drive = settings->disabledXVelocity;
             settings->disabledXVelocity = false;
-            const Landing l = world.Predict(exit, [&](PhysicsSimulation& s) { return s.RopeSimulation(exit, *settings); });
+            const Landing l =
+                world.Predict(exit, [&](PhysicsSimulation& s) { return s.RopeSimulation(exit, *settings); });
             settings->disabledXVelocity = drive;
             fell(named, "the rope's", exit, l);
             continue;
@@ -768,7 +774,8 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
         if (auto* swing = o->GetComponent<Swing>()) {
             SwingRotate* pivot = o->GetComponentInParent<SwingRotate>();
             if (!pivot) continue;
-            const float a = SwingRotate::Signed(pivot->startEular.z), b = SwingRotate::Signed(pivot->finishEular.z);
+            const float a = SwingRotate::Signed(pivot->startEular.z),
+                        b = SwingRotate::Signed(pivot->finishEular.z);
             const float stop = swing->exitDirection.x > 0 ? (a < 0 ? a : b) : (a > 0 ? a : b);
             const float far = stop == a ? b : a;
             const float norm = b > 0 ? b : a;
@@ -788,7 +795,8 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
             }
             const bool drive = swing->disabledXVelocity;
             swing->disabledXVelocity = true;
-            const Landing l = world.Predict(release, [&](PhysicsSimulation& s) { return s.SwingSimulation(release, *swing); });
+            const Landing l = world.Predict(
+                release, [&](PhysicsSimulation& s) { return s.SwingSimulation(release, *swing); });
             swing->disabledXVelocity = drive;
             fell(o, "the swing's", release, l);
             continue;
@@ -802,14 +810,17 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
             const Vector3 top(o->transform().position().x, b.max().y - kCentreHeight, 0);
             const SolidBox* in = nullptr;
             if (world.Below(top, &in) < 0 && !in) {
-                Fault(o, "the pole's exit path ends in a fall: nothing solid below the pole, so a racer slides down it out of the level");
+                Fault(o,
+                      "the pole's exit path ends in a fall: nothing solid below the pole, so a racer slides "
+                      "down it out of the level");
                 continue;
             }
             if (std::fabs(pole->exitDirection.x) < 1e-3f)
                 Fault(o, "PolePlatform.exitDirection " + Point(pole->exitDirection) +
                              " has no x: a racer stops at the pole's foot");
             const Vector3 from = PhysicsSimulation::GetJumpPathStart(*pole);
-            fell(o, "the pole's", from, world.Predict(from, [&](PhysicsSimulation& s) { return s.PoleSimulation(from, *pole); }));
+            fell(o, "the pole's", from,
+                 world.Predict(from, [&](PhysicsSimulation& s) { return s.PoleSimulation(from, *pole); }));
             continue;
         }
         // A zipline: the racer hangs 1.3 below the rail and is let go at its finish end with the
@@ -836,7 +847,8 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
             world.Below(end, &in);
             const SolidBox* against = in ? nullptr : world.SolidAt(rider + d * 0.1f);
             if (in || against) {
-                Fault(o, "the rail's finish end " + Point(end) + (in ? " is inside the solid '" : " brings its rider right against the solid '") +
+                Fault(o, "the rail's finish end " + Point(end) +
+                             (in ? " is inside the solid '" : " brings its rider right against the solid '") +
                              NameOf((in ? in : against)->object) + "': racers would be carried into it");
                 continue;
             }
@@ -862,14 +874,16 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
             }
             if (!found) Fault(o, "no AI marker over these air boots: a computer racer hovers there for ever");
             const Vector3 v = boots->GetExitDirection();
-            fell(o, "the air boots'", from, world.Throw(from, v, boots->disabledXVelocity, v.x > 0 ? 1.0f : -1.0f));
+            fell(o, "the air boots'", from,
+                 world.Throw(from, v, boots->disabledXVelocity, v.x > 0 ? 1.0f : -1.0f));
             continue;
         }
         // A ladder: the racer climbs 0.9 before the rail toward its finish end until a LadderExit
         // lets it go with the climb's momentum; it must come down on ground at the top.
         if (auto* ladder = o->GetComponent<LadderPlatform>()) {
             if (ladder->Fault()) continue;
-            Vector3 s = ladder->startPosition.Get()->transform().position(), f = ladder->finishPosition.Get()->transform().position();
+            Vector3 s = ladder->startPosition.Get()->transform().position(),
+                    f = ladder->finishPosition.Get()->transform().position();
             s.z = f.z = 0;
             if ((f - s).magnitude() < 1e-3f) continue;
             const Vector3 d = (f - s).normalized();
@@ -889,7 +903,8 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
                 TouchesAny(ladderExits, RacerBox(exit), &at);
             }
             if (!at) {
-                Fault(o, "no LadderExit on this ladder's climb: a racer climbs past its top and never lets go");
+                Fault(o,
+                      "no LadderExit on this ladder's climb: a racer climbs past its top and never lets go");
                 continue;
             }
             // Let go, the racer keeps the ladder's direction until a direction check above turns it.
@@ -905,10 +920,12 @@ void LevelChecker::CheckRideExits(Object* root, World& world) {
             const Landing l = world.Throw(exit, v, runX == 0, runX);
             const float footY = std::min(s.y, f.y) + kCentreHeight;
             if (l.predicted && (!l.landed || l.at.y <= footY + 1.0f))
-                Fault(o, "no solid ground to step onto at this ladder's top: a racer let go at the LadderExit '" +
-                             NameOf(at->gameObject()) + "' at " + Point(exit) +
-                             (l.landed ? " comes down at " + Point(l.at) + ", back at the ladder's foot"
-                                       : " never lands on solid ground"));
+                Fault(
+                    o,
+                    "no solid ground to step onto at this ladder's top: a racer let go at the LadderExit '" +
+                        NameOf(at->gameObject()) + "' at " + Point(exit) +
+                        (l.landed ? " comes down at " + Point(l.at) + ", back at the ladder's foot"
+                                  : " never lands on solid ground"));
             continue;
         }
     }
@@ -1124,7 +1141,8 @@ void LevelChecker::CheckCourse(Object* root, World& world) {
     // A marker, launcher or ride touched by the route in [from, to] (route distances).
     auto aidBetween = [&](float from, float to) {
         for (const Sample& s : samples)
-            if (s.along >= from && s.along <= to && (touches(markers, s.p) || touches(launchers, s.p) || ridden(s.p)))
+            if (s.along >= from && s.along <= to &&
+                (touches(markers, s.p) || touches(launchers, s.p) || ridden(s.p)))
                 return true;
         return false;
     };
@@ -1152,7 +1170,8 @@ void LevelChecker::CheckCourse(Object* root, World& world) {
         for (const engine::Bounds& r : world.rides)
             if (Overlaps(r, over)) return;
         for (const Sample& s : samples)
-            if (s.along >= before.along - kMarkerLead && s.along <= after.along && touches(launchers, s.p)) return;
+            if (s.along >= before.along - kMarkerLead && s.along <= after.along && touches(launchers, s.p))
+                return;
         PhysicsSimulation* sim = world.Predictor();
         if (!sim) return;
         const float dir = run[first - 1].x >= 0 ? 1.0f : -1.0f;
@@ -1181,7 +1200,8 @@ void LevelChecker::CheckCourse(Object* root, World& world) {
             bool ok = consider(world.Finish(jump, proxy->GetPlayerState()), m);
             if (!ok && info && info->isDoubleJump && jump.size() > 2) {
                 std::vector<float> along(jump.size(), 0);
-                for (size_t k = 1; k < jump.size(); ++k) along[k] = along[k - 1] + Vector3::Distance(jump[k - 1], jump[k]);
+                for (size_t k = 1; k < jump.size(); ++k)
+                    along[k] = along[k - 1] + Vector3::Distance(jump[k - 1], jump[k]);
                 for (float t = kSecondPressFrom; t <= kSecondPressTo + 1e-4f && !ok; t += 0.05f) {
                     const size_t k = static_cast<size_t>(std::lround(t / dt));
                     if (k + 1 >= jump.size() || !(along.back() > 0)) break;
@@ -1205,16 +1225,17 @@ void LevelChecker::CheckCourse(Object* root, World& world) {
             while (k0 > 0 && !touchesOne(m, samples[k0].p)) --k0;
             while (k0 > 0 && touchesOne(m, samples[k0 - 1].p)) --k0;
             const TriggerInfo* info = m->gameObject()->GetComponent<TriggerInfo>();
-            const float wait = !info                                            ? 0
+            const float wait = !info                                      ? 0
                                : info->isMinDelayed || info->isDoubleJump ? kFirstPressWait
-                               : info->isDelayedJump                        ? kDelayedPressWait
-                                                                            : 0;
+                               : info->isDelayedJump                      ? kDelayedPressWait
+                                                                          : 0;
             const float until = samples[k0].along + (wait + dt) * world.runSpeed;
             std::vector<Vector3> from;
             if (until >= before.along) {
                 // Right at the edge: as far as the ground under the racer's centre goes.
                 Vector3 edge = before.p;
-                for (int n = 0; n < 12 && grounded(edge + Vector3(0.05f * dir, 0, 0)); ++n) edge.x += 0.05f * dir;
+                for (int n = 0; n < 12 && grounded(edge + Vector3(0.05f * dir, 0, 0)); ++n)
+                    edge.x += 0.05f * dir;
                 from.push_back(edge);
             }
             for (size_t k = first - 1; k + 1 > k0 && k < samples.size(); --k) {
@@ -1226,10 +1247,11 @@ void LevelChecker::CheckCourse(Object* root, World& world) {
                 if (jumpFrom(p, m, info)) return;
         }
         if (!tried) return;
-        Fault(level->gameObject(), "the gap at x " + Num(before.p.x) + " to " + Num(after.p.x) + " (y " + Num(before.p.y) +
-                                       "): no jump clears the gap (the farthest jump from the AI marker '" +
-                                       NameOf(bestMarker->gameObject()) + "' " +
-                                       (best.landed ? "comes down at " + Point(best.at) : "falls out of the level") + ")");
+        Fault(level->gameObject(),
+              "the gap at x " + Num(before.p.x) + " to " + Num(after.p.x) + " (y " + Num(before.p.y) +
+                  "): no jump clears the gap (the farthest jump from the AI marker '" +
+                  NameOf(bestMarker->gameObject()) + "' " +
+                  (best.landed ? "comes down at " + Point(best.at) : "falls out of the level") + ")");
     };
     for (size_t i = 1; i < samples.size();) {
         if (!open(samples[i]) || open(samples[i - 1])) {
@@ -1248,7 +1270,9 @@ void LevelChecker::CheckCourse(Object* root, World& world) {
         if (after.steep || after.p.y < before.p.y - 0.5f) continue;  // a drop
         const std::string span = "the gap at x " + Num(before.p.x) + " to " + Num(after.p.x) + " (y " + Num(before.p.y) + ")";
         const bool marked = aidBetween(before.along - kMarkerLead, before.along);
-        if (!marked) Fault(level->gameObject(), span + " has no AI marker before it: computer racers jump only at markers");
+        if (!marked)
+            Fault(level->gameObject(),
+                  span + " has no AI marker before it: computer racers jump only at markers");
         if (marked) JudgeJump(first, last);
         // The pit below must let a faller out when its far side is higher than its floor.
         float pitTop = -std::numeric_limits<float>::infinity();
