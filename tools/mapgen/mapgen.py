@@ -14,6 +14,8 @@ A description is one course element per line, placed one after the other from th
     flip 12 [factor]       a flip platform (speed factor while touched)
     drop 6                 the next platform lies 6 lower (the racer runs off the edge)
     delayed-gap            a gap whose marker waits a reaction delay: a slow racer runs off the edge
+    late-gap               a delayed gap whose marker runs on past the edge: a slow racer runs off
+                           it at plain speed
     sudden-double          a double-jump gap whose first press comes at once
     shortcut [length] [factor]  a jump at the edge onto a bridge; who stays low runs on slow ground
                            under it and steps back up at its end
@@ -225,6 +227,15 @@ class Map:
             "transform": {"position": [-3.0, 1.5, 0.0], "scale": [1.2, 3.0, 4.0]},
             "components": {"TriggerInfo": {"isMinDelayed": False, "isDelayedJump": True}}}}})
 
+    def e_late_gap(self):
+        # A delayed gap whose marker starts 2 before the edge and runs on past it: leaving the marker
+        # drops what is left of a delay, so only a marker the racer is still in when it reaches the
+        # edge lets a slow racer (a delay over ~0.3 s) run off into the pit; a quick one jumps from
+        # 2.5 before the edge, which clears the gap at plain speed.
+        self.block("gap", {"children": {"JumpMarker": {
+            "transform": {"position": [-0.25, 1.5, 0.0], "scale": [3.5, 3.0, 4.0]},
+            "components": {"TriggerInfo": {"isMinDelayed": False, "isDelayedJump": True}}}}})
+
     def e_sudden_double(self):
         self.block("gap-double", {"children": {"JumpMarker": {"components": {"TriggerInfo": {
             "isMinDelayed": False, "suddenFirstJumpWhenDoubleJump": True}}}}})
@@ -272,6 +283,8 @@ class Map:
             self.e_delayed_gap()
         elif op == "sudden-double":
             self.e_sudden_double()
+        elif op == "late-gap":
+            self.e_late_gap()
         elif op == "switchback":
             self.e_switchback(*args)
         elif op in BLOCKS:
