@@ -439,6 +439,7 @@ PreviewResult RenderLevelPreview(const std::string& levelPath, const std::string
 
     // Legend.
     int ly = plotBottom + 24;
+    result.legendTop = ly;
     Text(cv, font, levelPath + "  (grid: 10 units)", cv.margin, ly, kText);
     for (size_t i = 0; i < std::size(kKeys); ++i) {
         const Key& k = kKeys[i];

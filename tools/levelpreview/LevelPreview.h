@@ -8,6 +8,7 @@ struct PreviewResult {
     std::string error;
     int paths = 0;  // predicted paths drawn
     int width = 0, height = 0;
+    int legendTop = 0;  // the picture's rows from here down hold the legend
 };
 
 PreviewResult RenderLevelPreview(const std::string& levelPath, const std::string& outPng, int width = 1800);
