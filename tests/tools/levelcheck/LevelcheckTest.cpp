@@ -77,6 +77,7 @@ const FaultCase kFaults[] = {
     {"rope-no-exit", "object 'Rope/RopeSpawn/rope_platform': no RopeExit on this rope's climb"},
     {"swing-no-marker", "object 'SwingGap/SwingPivot/SwingBar': no AI marker on this swing's arc"},
     {"airboots-no-marker", "object 'AirBootsBlock/AirBoots': no AI marker over these air boots"},
+    {"pole-over-void", "object 'Pole/PoleTrigger': the pole's exit path ends in a fall: nothing solid below the pole"},
     {"pole-no-run-out", "object 'Pole/PoleTrigger': PolePlatform.exitDirection (0.0, 0.0) has no x"},
     {"ladder-no-exit", "object 'Ladder/LadderTrigger': no LadderExit on this ladder's climb"},
     {"ladder-no-top", "object 'Ladder/LadderTrigger': no solid ground to step onto at this ladder's top: a racer let go "
