@@ -1225,10 +1225,12 @@ void LevelChecker::CheckCourse(Object* root, World& world) {
             while (k0 > 0 && !touchesOne(m, samples[k0].p)) --k0;
             while (k0 > 0 && touchesOne(m, samples[k0 - 1].p)) --k0;
             const TriggerInfo* info = m->gameObject()->GetComponent<TriggerInfo>();
-            const float wait = !info                                      ? 0
-                               : info->isMinDelayed || info->isDoubleJump ? kFirstPressWait
-                               : info->isDelayedJump                      ? kDelayedPressWait
-                                                                          : 0;
+            // A min-delay overrides every other wait; a delayed marker's single jump may wait longest.
+            const float wait = !info                ? 0
+                               : info->isMinDelayed  ? kFirstPressWait
+                               : info->isDelayedJump ? kDelayedPressWait
+                               : info->isDoubleJump  ? kFirstPressWait
+                                                     : 0;
             const float until = samples[k0].along + (wait + dt) * world.runSpeed;
             std::vector<Vector3> from;
             if (until >= before.along) {
