@@ -126,6 +126,34 @@ private:
     bool drawing = false, open = false;
 };
 
+// The main scene's camera (with its follower and background) and light, ready to load beside a
+// level. The follower's racer is left to the caller: the main scene's racer is not there.
+engine::Json LevelViewObjects(std::vector<std::string>& errors) {
+    std::string error;
+    auto scene = engine::Prefab::Load(kMainScene, &error);
+    if (!scene) {
+        errors.push_back(error.empty() ? std::string(kMainScene) + ": cannot be read" : error);
+        return {};
+    }
+    engine::Json picked = engine::Json::array();
+    for (const char* id : kViewIds) {
+        auto it = std::find_if(scene->objects.begin(), scene->objects.end(), [id](const engine::Json& o) {
+            return o.is_object() && o.value("id", std::string()) == id;
+        });
+        if (it == scene->objects.end()) {
+            errors.push_back(std::string(kMainScene) + ": no object \"" + id + "\"");
+            return {};
+        }
+        engine::Json o = *it;
+        // The follower's racer is the main scene's player, which the level does not have.
+        if (o.contains("components") && o["components"].is_array())
+            for (auto& c : o["components"])
+                if (c.is_object() && c.value("type", std::string()) == "CameraFollower") c.erase("player");
+        picked.push_back(std::move(o));
+    }
+    return engine::Json{{"objects", std::move(picked)}};
+}
+
 // Puts the main scene's camera and light beside the level, the camera to follow the racer.
 bool AddView(Controller* racer) {
     std::vector<std::string> errors;
@@ -157,32 +185,6 @@ void StartFollowing() {
 }
 
 }  // namespace
-
-engine::Json LevelViewObjects(std::vector<std::string>& errors) {
-    std::string error;
-    auto scene = engine::Prefab::Load(kMainScene, &error);
-    if (!scene) {
-        errors.push_back(error.empty() ? std::string(kMainScene) + ": cannot be read" : error);
-        return {};
-    }
-    engine::Json picked = engine::Json::array();
-    for (const char* id : kViewIds) {
-        auto it = std::find_if(scene->objects.begin(), scene->objects.end(), [id](const engine::Json& o) {
-            return o.is_object() && o.value("id", std::string()) == id;
-        });
-        if (it == scene->objects.end()) {
-            errors.push_back(std::string(kMainScene) + ": no object \"" + id + "\"");
-            return {};
-        }
-        engine::Json o = *it;
-        // The follower's racer is the main scene's player, which the level does not have.
-        if (o.contains("components") && o["components"].is_array())
-            for (auto& c : o["components"])
-                if (c.is_object() && c.value("type", std::string()) == "CameraFollower") c.erase("player");
-        picked.push_back(std::move(o));
-    }
-    return engine::Json{{"objects", std::move(picked)}};
-}
 
 int RunLevelTrace(const CommandLine& cmd) {
     engine::Log::SetVerbose(cmd.verbose);
