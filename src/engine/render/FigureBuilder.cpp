@@ -308,6 +308,8 @@ FigureJoints FigureBuilder::PoseJoints(PoseKind kind, float phase) {
             both(j.knee, 12, 10);
             break;
         case PoseKind::Swing:
+            // The ride holds the body well below the bar; the figure rises so its hands reach it.
+            j.hipY = 0.8f;
             j.bodyPitch = 30 * std::sin(th);
             both(j.shoulder, 176, 172);
             both(j.elbow, 4, 8);
