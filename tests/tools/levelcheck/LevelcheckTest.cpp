@@ -87,6 +87,9 @@ const FaultCase kFaults[] = {
     // A double-jump gap whose marker asks for a single jump: the best single jump lands in the pit.
     {"gap-too-wide", "object 'Level': the gap at x 16.0 to 24.5 (y 1.0): no jump clears the gap (the farthest jump from "
                      "the AI marker 'DoubleGap/JumpMarker' comes down at (23.5, -0.8))"},
+    // A jump from the edge would clear this one, but a plain marker presses as the racer enters it.
+    {"gap-marker-too-early", "object 'Level': the gap at x 12.0 to 17.0 (y 1.0): no jump clears the gap (the farthest "
+                             "jump from the AI marker 'jump' comes down at (13.5, -0.8))"},
     {"route-doubles-back",
      "object 'route': the route doubles back at point 2 (8.0, 1.0): it runs 14.0 back from point 1 against the run "
      "direction +x (set by Level.startDirection)",
