@@ -56,6 +56,19 @@ std::vector<TimedDestroy> timedDestroys;
 float fixedAccumulator = 0;
 std::vector<std::function<void()>> resetHooks;
 
+// The clocks run in double and are published as floats: a float clock summing 1/60 s steps rounds
+// every step the same way, so after an hour or two the frame clock and the fixed clock stand seconds
+// apart, and a wait begun in a fixed step would run that much longer. A published value changed from
+// outside (a reset, a test) is taken over at the next frame.
+struct Clock {
+    double value = 0;
+    double Sync(float published) {
+        if (static_cast<float>(value) != published) value = published;
+        return value;
+    }
+};
+Clock frameClock, fixedClock, unscaledClock, levelClock;
+
 void RunSystems(Phase p, float dt) {
     // A system may add or remove systems while it runs: walk a snapshot of the phase's ids, and call a
     // copy so that the vector growing never moves the function being executed.
@@ -392,10 +405,13 @@ void Engine::RunFrame(float dt) {
     dt = std::max(0.0f, dt);
     ++Time::frameCount;
     Time::unscaledDeltaTime = std::min(dt, Time::maximumDeltaTime);
-    Time::unscaledTime += Time::unscaledDeltaTime;
+    unscaledClock.Sync(Time::unscaledTime);
+    unscaledClock.value += Time::unscaledDeltaTime;
+    Time::unscaledTime = static_cast<float>(unscaledClock.value);
     Time::realtimeSinceStartup += dt;
     float scaled = Time::unscaledDeltaTime * Time::timeScale;
-    float frameStart = Time::time;
+    const double frameStart = frameClock.Sync(Time::time);
+    fixedClock.Sync(Time::fixedTime);
 
     // 1. input
     Input::Sample();
@@ -408,7 +424,8 @@ void Engine::RunFrame(float dt) {
     while (fixedAccumulator + 1e-6f >= Time::fixedDeltaTime && steps < Time::maxFixedStepsPerFrame) {
         fixedAccumulator -= Time::fixedDeltaTime;
         ++steps;
-        Time::fixedTime += Time::fixedDeltaTime;
+        fixedClock.value += Time::fixedDeltaTime;
+        Time::fixedTime = static_cast<float>(fixedClock.value);
         Time::inFixedStep = true;
         Time::time = Time::fixedTime;
         Time::deltaTime = Time::fixedDeltaTime;
@@ -420,11 +437,14 @@ void Engine::RunFrame(float dt) {
         // The fixed steps could not cover the frame: the frame's clock moves on only as far as they
         // did, so that no FixedUpdate ever reads an earlier time than the Update before it.
         fixedAccumulator = 0;
-        scaled = std::max(0.0f, Time::fixedTime - frameStart);
+        scaled = static_cast<float>(std::max(0.0, fixedClock.value - frameStart));
     }
-    Time::time = frameStart + scaled;
+    frameClock.value = frameStart + scaled;
+    Time::time = static_cast<float>(frameClock.value);
     Time::deltaTime = scaled;
-    Time::timeSinceLevelLoad += scaled;
+    levelClock.Sync(Time::timeSinceLevelLoad);
+    levelClock.value += scaled;
+    Time::timeSinceLevelLoad = static_cast<float>(levelClock.value);
     // 4. updates
     ForEachRunnable([](Component* c) { c->Update(); });
     // 5. routines and delayed calls

@@ -257,6 +257,20 @@ TEST_F(EngineTest, FrameClockNeverRunsAheadOfTheFixedClock) {
     }
 }
 
+TEST_F(EngineTest, ClocksStayTogetherAfterHoursOfPlay) {
+    // Two hours into a session, ten more minutes of 60 Hz frames: the frame clock and the fixed clock
+    // both advance by the time played and stay within one fixed step of each other, so a wait begun in
+    // a fixed step (a ride timed from a trigger) ends when it should. (Summed in float, they drifted
+    // 2.9 s apart over these ten minutes.)
+    Time::time = Time::fixedTime = Time::unscaledTime = Time::timeSinceLevelLoad = 7200.0f;
+    const int frames = 60 * 600;
+    for (int i = 0; i < frames; ++i) Engine::RunFrame(1.0f / 60);
+    EXPECT_NEAR(Time::time, 7800.0f, 0.01f);
+    EXPECT_NEAR(Time::unscaledTime, 7800.0f, 0.01f);
+    EXPECT_NEAR(Time::timeSinceLevelLoad, 7800.0f, 0.01f);
+    EXPECT_NEAR(Time::time - Time::fixedTime, 0.0f, Time::fixedDeltaTime);
+}
+
 TEST_F(EngineTest, DestroyTreatsEveryObjectItMarked) {
     // A child moved out of a tree whose destroy is pending goes with it: callbacks, handle, lists.
     auto* root = Engine::CreateObject("root");
