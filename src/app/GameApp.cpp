@@ -15,6 +15,9 @@
 #include "app/Autoplay.h"
 #include "app/RaceReport.h"
 #include "app/ScreenPresser.h"
+#include "game/common/Enums.h"
+#include "game/flow/GameManager.h"
+#include "game/racers/Controller.h"
 
 namespace {
 // A run that plays races gives up when no race has ended in this much game time.
@@ -65,6 +68,14 @@ bool GameApp::ShouldStop() const {
     // A person may take their time in the window; a harness run that stops playing is stuck.
     if ((cmd.headless || cmd.autoplay) && engine::Time::time - r->lastRaceEndTime > kStallSeconds) {
         std::cerr << "leapway: no race ended in " << kStallSeconds << " s of game time; stopping\n";
+        // Where everyone is: the racer that never finishes is the one to look at.
+        if (GameManager* gm = GameManager::Instance.Get())
+            for (const auto& h : gm->players)
+                if (const Controller* c = h.Get()) {
+                    const engine::Vector3 p = c->transform().position();
+                    std::cerr << "  " << c->gameObject()->name << " at (" << p.x << ", " << p.y << ") "
+                              << ToString(c->GetState()) << (c->PlayerIsActive() ? "" : " (not racing)") << "\n";
+                }
         stalled = true;
         return true;
     }

@@ -443,6 +443,7 @@ void GameManager::SpawnLevel() {
     currentLevel = nullptr;
     const int count = static_cast<int>(levels.size());
     const int index = ((currentMapIndex % count) + count) % count;
+    engine::Log::Info("spawn level " + levels[index].path);
     engine::Object* copy = engine::Instantiate(levels[index]);
     Level* level = copy ? copy->GetComponentInChildren<Level>(true) : nullptr;
     if (!level) {

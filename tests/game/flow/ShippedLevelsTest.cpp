@@ -215,16 +215,18 @@ TEST_F(ShippedLevelsTest, EveryLevelIsRaceableAndRewardsSkill) {
     }
     // Under the sanitizers one level is raced at both levels; the full pass runs in the normal build.
     // LEAPWAY_LEVEL_TIMES=1 prints every racer's lap times, LEAPWAY_LEVELS=map07 races only the levels
-    // whose path holds that text (both for tuning the maps).
+    // whose path holds that text, LEAPWAY_SEED_SHIFT=N races on other seeds, LEAPWAY_TRACE=GoodPlayer
+    // prints that racer's place and state ten times a second (all for tuning the maps).
     const bool sanitized = std::getenv("LEAPWAY_SANITIZED") != nullptr;
     const bool verbose = std::getenv("LEAPWAY_LEVEL_TIMES") != nullptr;
     const char* only = std::getenv("LEAPWAY_LEVELS");
+    const uint32_t seedShift = std::getenv("LEAPWAY_SEED_SHIFT") ? std::atoi(std::getenv("LEAPWAY_SEED_SHIFT")) : 0;
     for (size_t li = 0; li < levels.size(); ++li) {
         if (sanitized && li > 0) break;
         if (only && levels[li].find(only) == std::string::npos) continue;
         float weakMean = 0;
         for (int aiLevel : {1, 100}) {
-            RaceRun run = RaceLevel(levels[li], aiLevel, 11 + static_cast<uint32_t>(li));
+            RaceRun run = RaceLevel(levels[li], aiLevel, 11 + static_cast<uint32_t>(li) + seedShift);
             ASSERT_TRUE(run.loaded) << levels[li];
             const std::string where = levels[li] + " at AI level " + std::to_string(aiLevel);
             EXPECT_TRUE(run.AllFinished()) << where << ":\n" << run.Report();
