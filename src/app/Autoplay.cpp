@@ -60,14 +60,18 @@ void Autoplay::OnTriggerEnter(engine::Collider* other) {
         return;
     }
     // A good player never springs a trap and skips the jumps that only may be taken.
-    if (info->isTrap || (info->isOptional && !info->isBestWay)) {
+    if (!careless && (info->isTrap || (info->isOptional && !info->isBestWay))) {
+        armed = false;
+        return;
+    }
+    if (careless && info->isBestWay) {
         armed = false;
         return;
     }
     armed = true;
     tapIn = info->isDelayedJump ? delayedJumpSeconds : 0.0f;
     if (info->isClimbingUp) climbing = true;
-    if (info->isDoubleJump) secondTapIn = secondTapSeconds;
+    if (info->isDoubleJump && !careless) secondTapIn = secondTapSeconds;
 }
 
 void Autoplay::OnTriggerExit(engine::Collider* other) {
@@ -88,7 +92,7 @@ void Autoplay::Update() {
     if (climbing) {
         // Press whenever the racer stands or hangs on a wall, never in mid-air.
         const bool canPress = s == PlayerState::OnGround || s == PlayerState::ClimbingUp || s == PlayerState::ClimbingDown;
-        if (canPress && engine::Time::time - lastTap >= climbTapInterval) Tap();
+        if (canPress && engine::Time::time - lastTap >= (careless ? carelessClimbTapInterval : climbTapInterval)) Tap();
         return;
     }
     if (armed) {

@@ -17,6 +17,10 @@ public:
     float climbTapInterval = 0.12f;
     float secondTapSeconds = 0.3f;
     int taps = 0;
+    // A careless player springs traps, takes every optional jump, misses the shortcuts, never jumps
+    // twice and climbs slowly.
+    bool careless = false;
+    float carelessClimbTapInterval = 0.45f;
 
     // Puts the policy on the scene's player racer (the first racer without an AI); nullptr without one.
     static Autoplay* Install();

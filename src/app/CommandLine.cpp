@@ -15,7 +15,7 @@ bool ParseInt(const std::string& s, int& out) {
 }  // namespace
 
 std::string CommandLine::Usage() {
-    return "usage: leapway [--headless] [--seconds N] [--races N] [--seed S] [--autoplay] [--data-dir DIR]\n"
+    return "usage: leapway [--headless] [--seconds N] [--races N] [--seed S] [--autoplay [--careless]] [--data-dir DIR]\n"
            "               [--screenshot FILE --at SECONDS]... [--window WxH] [--tester] [--verbose]\n"
            "               [--level FILE] [--taps t1,t2,...] [--trace out.csv] [--bench-frames N]\n";
 }
@@ -34,6 +34,7 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--headless") c.headless = true;
         else if (a == "--autoplay") c.autoplay = true;
+        else if (a == "--careless") c.careless = true;
         else if (a == "--tester") c.tester = true;
         else if (a == "--verbose") c.verbose = true;
         else if (a == "--seconds") {

@@ -10,6 +10,7 @@ struct CommandLine {
     int races = 0;
     std::optional<unsigned long long> seed;
     bool autoplay = false;
+    bool careless = false;  // the harness's player plays badly (to see a loss)
     std::string dataDir;
     // --screenshot FILE --at SECONDS, repeatable: the n-th --at is the moment of the n-th picture
     // (0 when it has none).

@@ -57,7 +57,10 @@ void GameApp::InstallHarness() {
     }
     // Nobody sits at a headless run that counts races: its screens are pressed all the same.
     if (cmd.autoplay || (cmd.headless && cmd.races > 0)) ScreenPresser::Install();
-    if (cmd.autoplay && !Autoplay::Install()) std::cerr << "leapway: --autoplay: the scene has no player racer\n";
+    if (cmd.autoplay) {
+        if (Autoplay* a = Autoplay::Install()) a->careless = cmd.careless;
+        else std::cerr << "leapway: --autoplay: the scene has no player racer\n";
+    }
 }
 
 bool GameApp::ShouldStop() const {

@@ -29,22 +29,23 @@ struct Region {
 
 struct Shot {
     const char* name;
-    bool afterLosses;  // on progress where the next race is lost, else on a fresh one
+    bool careless;  // a careless player's race after one won race, else a good player's first
     const char* at;    // game seconds
     Region panel;
 };
 
-// Seed 1 on the shipped maps: loading ends at 3.3 s and play is pressed at 3.55 s; the search names
-// appear from 3.9 s; the race runs from 5.7 s, its final lap from 52.3 s; the win's season bar fills
-// from 76.2 s and its choices show at 77.2 s. After seven races the eighth is lost at 51.4 s.
+// Seed 1 on the shipped maps: loading ends at 3.3 s and play is pressed at 3.52 s; the search names
+// appear from 3.9 s; the race runs from 9.2 s, its final lap from 55.6 s; the win's finish shows at
+// 81.3 s, its season bar fills until 82.3 s and its choices show then. After one won race, a careless
+// player loses the next (map 2) and its finish shows at 97.5 s.
 const Shot kShots[] = {
     {"menu", false, "3.45", {467, 533, 346, 120}},
     {"search", false, "4.6", {220, 40, 840, 110}},
     {"hud", false, "20", {25, 125, 300, 190}},
-    {"final-lap", false, "53", {380, 275, 480, 90}},
-    {"season-bar", false, "76.7", {370, 470, 540, 65}},
-    {"finish-win", false, "78", {110, 95, 500, 275}},
-    {"finish-loss", true, "52.1", {110, 95, 500, 275}},
+    {"final-lap", false, "56.5", {380, 275, 480, 90}},
+    {"season-bar", false, "81.8", {370, 470, 540, 65}},
+    {"finish-win", false, "83", {110, 95, 500, 275}},
+    {"finish-loss", true, "97.9", {110, 95, 500, 275}},
 };
 const char* const kLanguages[] = {"en_US", "tr_TR", "ru_RU", "zh_CN", "ko_KR", "ja_JP",
                                   "pt_BR", "de_DE", "fr_FR", "es_ES", "it_IT"};
@@ -76,13 +77,14 @@ Colours Measure(SDL_Surface* s, Region r) {
     return {n.size(), total ? double(most) / total : 1.0};
 }
 
-testsupport::ProcessResult RunIn(const std::string& locale, const fs::path& data, bool afterLosses,
+testsupport::ProcessResult RunIn(const std::string& locale, const fs::path& data, bool careless,
                                  const fs::path& outDir, const std::string& lang) {
     std::vector<std::string> args = {"/usr/bin/env", "-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "LEAPWAY_ASSETS",
                                      "LANG=" + locale + ".UTF-8", LEAPWAY_BINARY, "--window", "1280x720", "--seed",
                                      "1", "--autoplay", "--data-dir", data.string()};
+    if (careless) args.push_back("--careless");
     for (const Shot& s : kShots)
-        if (s.afterLosses == afterLosses) {
+        if (s.careless == careless) {
             args.push_back("--screenshot");
             args.push_back((outDir / (std::string(s.name) + "-" + lang + ".png")).string());
             args.push_back("--at");
@@ -97,8 +99,8 @@ TEST(ScreenGallery, EveryScreenIsDrawnInEveryLanguage) {
     if (!engine::render::Window::VideoAvailable())
         GTEST_SKIP() << "no display: windowed runs need DISPLAY (run the tests under Xvfb)";
     TempDir prepared("gallery-prepared"), out("gallery-shots");
-    // Seven races in: the first race of a run from here is a loss.
-    auto prep = testsupport::Run({LEAPWAY_BINARY, "--headless", "--autoplay", "--races", "7", "--seed", "1",
+    // One race won: the careless player's race from here is a loss.
+    auto prep = testsupport::Run({LEAPWAY_BINARY, "--headless", "--autoplay", "--races", "1", "--seed", "1",
                                   "--data-dir", prepared.path.string()});
     ASSERT_EQ(prep.exitCode, 0) << prep.output;
 
@@ -106,10 +108,10 @@ TEST(ScreenGallery, EveryScreenIsDrawnInEveryLanguage) {
     auto runLanguage = [&](std::string locale) {
         const std::string lang = locale.substr(0, 2);
         std::string failures;
-        for (bool afterLosses : {false, true}) {
+        for (bool careless : {false, true}) {
             TempDir data("gallery-data-" + lang);
-            if (afterLosses) fs::copy_file(prepared.path / "prefs.sqlite3", data.path / "prefs.sqlite3");
-            auto r = RunIn(locale, data.path, afterLosses, out.path, lang);
+            if (careless) fs::copy_file(prepared.path / "prefs.sqlite3", data.path / "prefs.sqlite3");
+            auto r = RunIn(locale, data.path, careless, out.path, lang);
             if (r.exitCode != 0) failures += lang + ": the run failed\n" + r.output + "\n";
         }
         return failures;
