@@ -110,5 +110,6 @@ void BM_WholeRaceOfFiveRacers(benchmark::State& state, const char* level) {
 }
 BENCHMARK_CAPTURE(BM_WholeRaceOfFiveRacers, fixture, "levels/race.json")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_WholeRaceOfFiveRacers, map01, "levels/map01.json")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_WholeRaceOfFiveRacers, map15, "levels/map15.json")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

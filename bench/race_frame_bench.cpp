@@ -238,7 +238,9 @@ struct BareMapWorld {
             const engine::Bounds b = c->bounds();
             if (rb && !rb->isKinematic) {
                 shapes.push_back(std::make_unique<btCapsuleShape>(0.15f, std::max(0.1f, b.size.y - 0.3f)));
-                freeBodies[rb] = Body(b.center, shapes.back().get());
+                btRigidBody* body = Body(b.center, shapes.back().get());
+                if (c->isTrigger) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                freeBodies[rb] = body;
                 ++freeCount;
                 continue;
             }
@@ -330,7 +332,7 @@ void BM_MapRaceFrameVsBareBullet(benchmark::State& state, const char* level) {
     engine::Engine::Reset();
 }
 // The map with the most ropes and swings.
-BENCHMARK_CAPTURE(BM_MapRaceFrameVsBareBullet, map07, "levels/map07.json")
+BENCHMARK_CAPTURE(BM_MapRaceFrameVsBareBullet, map15, "levels/map15.json")
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
