@@ -46,6 +46,19 @@ std::vector<BoxPlan> Course() {
     return out;
 }
 
+// The racer prefab, as a computer racer when asked.
+Controller* NewRacer(bool computer) {
+    engine::Object* r = engine::Instantiate(engine::PrefabRef{"prefabs/racer.json"});
+    Controller* c = r->GetComponent<Controller>();
+    if (computer) {
+        c->isMainPlayer = false;
+        c->isMyAIPlayer = true;
+        r->AddComponent<AIPlayerNew>();
+        c->Awake();
+    }
+    return c;
+}
+
 std::vector<Controller*> BuildRace() {
     engine::Engine::Reset();
     engine::Object* level = engine::Engine::CreateObject("level");
@@ -62,16 +75,9 @@ std::vector<Controller*> BuildRace() {
     std::vector<Controller*> racers;
     const char* names[] = {"Player", "AIPlayer", "AIPlayer (1)", "AIPlayer (2)", "AIPlayer (3)"};
     for (int i = 0; i < 5; ++i) {
-        engine::Object* r = engine::Instantiate(engine::PrefabRef{"prefabs/racer.json"});
-        r->name = names[i];
-        r->transform().SetPosition({0, 1.0f, 0});
-        Controller* c = r->GetComponent<Controller>();
-        if (i > 0) {
-            c->isMainPlayer = false;
-            c->isMyAIPlayer = true;
-            r->AddComponent<AIPlayerNew>();
-            c->Awake();
-        }
+        Controller* c = NewRacer(i > 0);
+        c->gameObject()->name = names[i];
+        c->transform().SetPosition({0, 1.0f, 0});
         racers.push_back(c);
     }
     engine::Engine::RunFrame(0.02f);
@@ -81,8 +87,8 @@ std::vector<Controller*> BuildRace() {
     return racers;
 }
 
-// The same world in plain Bullet.
-struct BareWorld {
+// A plain Bullet world: static boxes (triggers without contact response), free bodies, joints.
+struct BareBullet {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -92,47 +98,59 @@ struct BareWorld {
     std::vector<std::unique_ptr<btCollisionObject>> statics;
     std::vector<std::unique_ptr<btDefaultMotionState>> states;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    std::vector<btRigidBody*> racers;
 
-    BareWorld() {
-        world.setGravity({0, -40, 0});
-        for (const BoxPlan& b : Course()) {
-            shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
-            auto o = std::make_unique<btCollisionObject>();
-            o->setCollisionShape(shapes.back().get());
-            btTransform t;
-            t.setIdentity();
-            t.setOrigin({b.center.x, b.center.y, b.center.z});
-            o->setWorldTransform(t);
-            if (b.trigger) o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            world.addCollisionObject(o.get());
-            statics.push_back(std::move(o));
-        }
-        shapes.push_back(std::make_unique<btCapsuleShape>(0.5f, 1.0f));
-        for (int i = 0; i < 5; ++i) {
-            btTransform t;
-            t.setIdentity();
-            t.setOrigin({0, 1.0f, 0});
-            states.push_back(std::make_unique<btDefaultMotionState>(t));
-            btVector3 inertia(0, 0, 0);
-            btRigidBody::btRigidBodyConstructionInfo info(1, states.back().get(), shapes.back().get(), inertia);
-            auto body = std::make_unique<btRigidBody>(info);
-            body->setAngularFactor(0);
-            body->setLinearFactor({1, 1, 0});
-            body->setActivationState(DISABLE_DEACTIVATION);
-            body->setLinearVelocity({9.5f, 0, 0});
-            world.addRigidBody(body.get());
-            bodies.push_back(std::move(body));
-        }
-    }
-    ~BareWorld() {
+    BareBullet() { world.setGravity({0, -40, 0}); }
+    ~BareBullet() {
+        for (auto& j : joints) world.removeConstraint(j.get());
         for (auto& b : bodies) world.removeRigidBody(b.get());
         for (auto& o : statics) world.removeCollisionObject(o.get());
     }
-    void Step() {
-        for (auto& b : bodies) {
-            if (b->getWorldTransform().getOrigin().x() > 900) {
+    void AddBox(const engine::Vector3& center, const engine::Vector3& size, bool trigger) {
+        shapes.push_back(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shapes.back().get());
+        btTransform t;
+        t.setIdentity();
+        t.setOrigin({center.x, center.y, center.z});
+        o->setWorldTransform(t);
+        if (trigger) o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        world.addCollisionObject(o.get());
+        statics.push_back(std::move(o));
+    }
+    btRigidBody* AddBody(const engine::Vector3& at, btCollisionShape* shape) {
+        btTransform t;
+        t.setIdentity();
+        t.setOrigin({at.x, at.y, at.z});
+        states.push_back(std::make_unique<btDefaultMotionState>(t));
+        btVector3 inertia(0, 0, 0);
+        shape->calculateLocalInertia(1, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(1, states.back().get(), shape, inertia);
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        bodies.back()->setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(bodies.back().get());
+        return bodies.back().get();
+    }
+    // Five racer capsules, run along x and frozen in depth as the game freezes them.
+    void AddRacers(const engine::Vector3& at) {
+        shapes.push_back(std::make_unique<btCapsuleShape>(0.5f, 1.0f));
+        btCollisionShape* capsule = shapes.back().get();
+        for (int i = 0; i < 5; ++i) {
+            btRigidBody* r = AddBody(at, capsule);
+            r->setAngularFactor(0);
+            r->setLinearFactor({1, 1, 0});
+            r->setLinearVelocity({9.5f, 0, 0});
+            racers.push_back(r);
+        }
+    }
+    // Racers that ran past the end or fell far go back to the start.
+    void Step(const engine::Vector3& start, float endX, float lowest) {
+        for (btRigidBody* b : racers) {
+            const btVector3 o = b->getWorldTransform().getOrigin();
+            if (o.x() > endX || o.y() < lowest) {
                 btTransform t = b->getWorldTransform();
-                t.setOrigin({0, 1.0f, 0});
+                t.setOrigin({start.x, start.y, 0});
                 b->setWorldTransform(t);
             }
             b->setLinearVelocity({9.5f, b->getLinearVelocity().y(), 0});
@@ -141,19 +159,18 @@ struct BareWorld {
     }
 };
 
-void BM_RaceFrameVsBareBullet(benchmark::State& state) {
-    auto racers = BuildRace();
-    BareWorld bare;
+// Times race frames against bare steps, one each per iteration; `beforeFrame` runs untimed.
+template <class Before, class BareStep>
+void TimeFrames(benchmark::State& state, Before beforeFrame, BareStep bareStep) {
     using Clock = std::chrono::steady_clock;
     double gameSeconds = 0, bulletSeconds = 0;
     int64_t frames = 0;
     for (auto _ : state) {
-        for (Controller* c : racers)
-            if (c->transform().position().x > 900) c->PlaceAt({0, 1.0f, 0});
+        beforeFrame();
         auto t0 = Clock::now();
         engine::Engine::RunFrame(0.02f);  // exactly one fixed step
         auto t1 = Clock::now();
-        bare.Step();
+        bareStep();
         auto t2 = Clock::now();
         gameSeconds += std::chrono::duration<double>(t1 - t0).count();
         bulletSeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -163,6 +180,20 @@ void BM_RaceFrameVsBareBullet(benchmark::State& state) {
     state.counters["race_frame_us"] = gameSeconds / frames * 1e6;
     state.counters["bare_bullet_step_us"] = bulletSeconds / frames * 1e6;
     state.counters["ratio"] = bulletSeconds > 0 ? gameSeconds / bulletSeconds : 0;
+}
+
+void BM_RaceFrameVsBareBullet(benchmark::State& state) {
+    auto racers = BuildRace();
+    BareBullet bare;
+    for (const BoxPlan& b : Course()) bare.AddBox(b.center, b.size, b.trigger);
+    bare.AddRacers({0, 1.0f, 0});
+    TimeFrames(
+        state,
+        [&] {
+            for (Controller* c : racers)
+                if (c->transform().position().x > 900) c->PlaceAt({0, 1.0f, 0});
+        },
+        [&] { bare.Step({0, 1.0f, 0}, 900, -1e9f); });
     engine::Engine::Reset();
 }
 BENCHMARK(BM_RaceFrameVsBareBullet)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -178,15 +209,7 @@ std::vector<Controller*> BuildMapRace(const char* levelPath, engine::Vector3& st
     if (!l) return {};
     start = l->GetStartPosition();
     std::vector<Controller*> racers;
-    for (int i = 0; i < 5; ++i) {
-        engine::Object* r = engine::Instantiate(engine::PrefabRef{"prefabs/racer.json"});
-        Controller* c = r->GetComponent<Controller>();
-        c->isMainPlayer = false;
-        c->isMyAIPlayer = true;
-        r->AddComponent<AIPlayerNew>();
-        c->Awake();
-        racers.push_back(c);
-    }
+    for (int i = 0; i < 5; ++i) racers.push_back(NewRacer(true));
     engine::Engine::RunFrame(0.02f);
     for (Controller* c : racers) c->SetActivePlayer();
     GameManager::LevelCreatedEvent.Invoke(l);
@@ -200,60 +223,25 @@ std::vector<Controller*> BuildMapRace(const char* levelPath, engine::Vector3& st
     return racers;
 }
 
-struct BareMapWorld {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> statics;
-    std::vector<std::unique_ptr<btDefaultMotionState>> states;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    std::vector<std::unique_ptr<btTypedConstraint>> joints;
-    std::vector<btRigidBody*> racers;
-    engine::Vector3 start;
+// The map's colliders as bounds in a bare world: the free bodies (rope segments) as capsules joined
+// as the map joins them, everything else as static boxes.
+struct BareMap {
     int staticCount = 0, freeCount = 0, jointCount = 0;
-
-    btRigidBody* Body(const engine::Vector3& at, btCollisionShape* shape) {
-        btTransform t;
-        t.setIdentity();
-        t.setOrigin({at.x, at.y, at.z});
-        states.push_back(std::make_unique<btDefaultMotionState>(t));
-        btVector3 inertia(0, 0, 0);
-        shape->calculateLocalInertia(1, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(1, states.back().get(), shape, inertia);
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        bodies.back()->setActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(bodies.back().get());
-        return bodies.back().get();
-    }
-
-    explicit BareMapWorld(engine::Vector3 s) : start(s) {
-        world.setGravity({0, -40, 0});
+    void Build(BareBullet& bare) {
         std::unordered_map<const engine::Rigidbody*, btRigidBody*> freeBodies;
         for (engine::Collider* c : engine::Engine::FindObjectsOfType<engine::Collider>()) {
             engine::Rigidbody* rb = c->attachedRigidbody();
-            if (rb && rb->GetComponent<Controller>()) continue;  // the racers come below
+            if (rb && rb->GetComponent<Controller>()) continue;  // the racers come as capsules
             const engine::Bounds b = c->bounds();
             if (rb && !rb->isKinematic) {
-                shapes.push_back(std::make_unique<btCapsuleShape>(0.15f, std::max(0.1f, b.size.y - 0.3f)));
-                btRigidBody* body = Body(b.center, shapes.back().get());
+                bare.shapes.push_back(std::make_unique<btCapsuleShape>(0.15f, std::max(0.1f, b.size.y - 0.3f)));
+                btRigidBody* body = bare.AddBody(b.center, bare.shapes.back().get());
                 if (c->isTrigger) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
                 freeBodies[rb] = body;
                 ++freeCount;
                 continue;
             }
-            shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
-            auto o = std::make_unique<btCollisionObject>();
-            o->setCollisionShape(shapes.back().get());
-            btTransform t;
-            t.setIdentity();
-            t.setOrigin({b.center.x, b.center.y, b.center.z});
-            o->setWorldTransform(t);
-            if (c->isTrigger) o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            world.addCollisionObject(o.get());
-            statics.push_back(std::move(o));
+            bare.AddBox(b.center, b.size, c->isTrigger);
             ++staticCount;
         }
         for (engine::ConeTwistJoint* j : engine::Engine::FindObjectsOfType<engine::ConeTwistJoint>()) {
@@ -262,42 +250,17 @@ struct BareMapWorld {
             btTransform fa, fb;
             fa.setIdentity();
             fb.setIdentity();
+            fa.setOrigin({0, 0.5f, 0});
             auto b = freeBodies.find(j->connectedBody.Get());
-            const float half = a->second->getCollisionShape() ? 0.5f : 0.0f;
-            fa.setOrigin({0, half, 0});
             if (b != freeBodies.end()) {
-                fb.setOrigin({0, -half, 0});
-                joints.push_back(std::make_unique<btConeTwistConstraint>(*a->second, *b->second, fa, fb));
+                fb.setOrigin({0, -0.5f, 0});
+                bare.joints.push_back(std::make_unique<btConeTwistConstraint>(*a->second, *b->second, fa, fb));
             } else {
-                joints.push_back(std::make_unique<btConeTwistConstraint>(*a->second, fa));
+                bare.joints.push_back(std::make_unique<btConeTwistConstraint>(*a->second, fa));
             }
-            world.addConstraint(joints.back().get(), true);
+            bare.world.addConstraint(bare.joints.back().get(), true);
             ++jointCount;
         }
-        shapes.push_back(std::make_unique<btCapsuleShape>(0.5f, 1.0f));
-        for (int i = 0; i < 5; ++i) {
-            btRigidBody* r = Body(start, shapes.back().get());
-            r->setAngularFactor(0);
-            r->setLinearFactor({1, 1, 0});
-            r->setLinearVelocity({9.5f, 0, 0});
-            racers.push_back(r);
-        }
-    }
-    ~BareMapWorld() {
-        for (auto& j : joints) world.removeConstraint(j.get());
-        for (auto& b : bodies) world.removeRigidBody(b.get());
-        for (auto& o : statics) world.removeCollisionObject(o.get());
-    }
-    void Step() {
-        for (btRigidBody* b : racers) {
-            if (b->getWorldTransform().getOrigin().y() < start.y - 60) {
-                btTransform t = b->getWorldTransform();
-                t.setOrigin({start.x, start.y, 0});
-                b->setWorldTransform(t);
-            }
-            b->setLinearVelocity({9.5f, b->getLinearVelocity().y(), 0});
-        }
-        world.stepSimulation(0.02f, 0);
     }
 };
 
@@ -308,27 +271,14 @@ void BM_MapRaceFrameVsBareBullet(benchmark::State& state, const char* level) {
         state.SkipWithError("the level does not load");
         return;
     }
-    BareMapWorld bare(start);
-    using Clock = std::chrono::steady_clock;
-    double gameSeconds = 0, bulletSeconds = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        engine::Engine::RunFrame(0.02f);
-        auto t1 = Clock::now();
-        bare.Step();
-        auto t2 = Clock::now();
-        gameSeconds += std::chrono::duration<double>(t1 - t0).count();
-        bulletSeconds += std::chrono::duration<double>(t2 - t1).count();
-        ++frames;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    }
-    state.counters["race_frame_us"] = gameSeconds / frames * 1e6;
-    state.counters["bare_bullet_step_us"] = bulletSeconds / frames * 1e6;
-    state.counters["ratio"] = bulletSeconds > 0 ? gameSeconds / bulletSeconds : 0;
-    state.counters["solid_and_trigger_boxes"] = bare.staticCount;
-    state.counters["free_bodies"] = bare.freeCount;
-    state.counters["joints"] = bare.jointCount;
+    BareBullet bare;
+    BareMap map;
+    map.Build(bare);
+    bare.AddRacers(start);
+    TimeFrames(state, [] {}, [&] { bare.Step(start, 1e9f, start.y - 60); });
+    state.counters["solid_and_trigger_boxes"] = map.staticCount;
+    state.counters["free_bodies"] = map.freeCount;
+    state.counters["joints"] = map.jointCount;
     engine::Engine::Reset();
 }
 // The map with the most ropes and swings.
