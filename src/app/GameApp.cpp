@@ -18,6 +18,7 @@
 #include "game/common/Enums.h"
 #include "game/flow/GameManager.h"
 #include "game/racers/Controller.h"
+#include "game/ui/WorldRecordUi.h"
 
 namespace {
 // A run that plays races gives up when no race has ended in this much game time.
@@ -38,6 +39,7 @@ bool GameApp::Init() {
     engine::Random::Seed(cmd.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
     engine::Screen::width = cmd.windowWidth;
     engine::Screen::height = cmd.windowHeight;
+    GameUI::WorldRecordUi::recordButtonForced = cmd.tester;
     engine::Engine::SetScenes({"scenes/main.json"});
     if (!engine::Engine::LoadSceneNow(0)) {
         std::cerr << "leapway: scene 0 (assets/scenes/main.json) could not be loaded; see the messages above\n";

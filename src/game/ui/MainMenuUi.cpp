@@ -10,6 +10,7 @@
 #include "game/progress/SanitizeNickname.h"
 #include "game/ui/MultiLanguageControl.h"
 #include "game/ui/UiManagerNew.h"
+#include "game/ui/WorldRecordUi.h"
 
 REGISTER_COMPONENT_AS(GameUI::MainMenuUi, "MainMenuUi");
 
@@ -165,7 +166,7 @@ void MainMenuUi::OnRecordButtonClicked() {
 }
 
 void MainMenuUi::OnLoadingFinished() {
-    if (engine::ui::Button* b = recordButton.Get()) b->gameObject()->SetActive(FirebaseController::RecordOn);
+    if (engine::ui::Button* b = recordButton.Get()) b->gameObject()->SetActive(WorldRecordUi::RecordButtonShown());
 }
 
 void MainMenuUi::OnGoldCountChanged(int gold) { SetGoldText(gold); }

@@ -1,5 +1,6 @@
 #include "game/ui/WorldRecordUi.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/ComponentRegistry.h"
@@ -8,7 +9,15 @@
 #include "game/ads/AdsMediationController.h"
 #include "game/common/Enums.h"
 #include "game/common/TextFormat.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextBase.h"
+#include "game/flow/BasicCoroutineHandler.h"
+#include "game/flow/FirebaseController.h"
 #include "game/flow/GameManager.h"
+#include "game/progress/PlayerData.h"
+#include "game/progress/SeasonProgress.h"
 #include "game/progress/RecordManager.h"
 #include "game/ui/MultiLanguageControl.h"
 #include "game/ui/RecordMapItem.h"
@@ -66,6 +75,90 @@ void WorldRecordUi::Start() {
     Bind(breakRecordButton, self, &WorldRecordUi::OnBreakRecordClicked);
     Bind(endBackButton, self, &WorldRecordUi::OnEndBackClicked);
     Bind(playAgainButton, self, &WorldRecordUi::OnPlayAgainClicked);
+    // Bound to this component, so both drop when the panel goes.
+    GameManager::LoadingFinishedEvent.Subscribe(this, [self] { if (auto* s = self.Get()) s->BuildMapGrid(); });
+    SeasonProgress::Instance().SeasonChanged.Subscribe(this, [self](int) { if (auto* s = self.Get()) s->AddMapItem(); });
+}
+
+bool WorldRecordUi::RecordButtonShown() { return FirebaseController::RecordOn || recordButtonForced; }
+
+void WorldRecordUi::SetLayoutEnabled(bool on) {
+    if (auto* g = gridParent.Get())
+        if (auto* layout = g->GetComponent<engine::ui::LayoutGroup>()) {
+            layout->SetEnabled(on);
+            // Placed at once: the end-of-frame switch-off may come before the next layout pass.
+            if (on) layout->Layout();
+        }
+}
+
+void WorldRecordUi::AddTile(int position, int mapIndex) {
+    auto* original = recordItemTemplate.Get();
+    auto* grid = gridParent.Get();
+    if (!original || !grid) {
+        engine::Log::Warning("WorldRecordUi: no tile template or grid; map " + std::to_string(mapIndex) + " has no tile");
+        return;
+    }
+    engine::Object* copy = engine::Instantiate(original, grid);
+    if (!copy) return;
+    copy->SetActive(true);
+    auto* item = copy->GetComponent<RecordMapItem>();
+    if (!item) {
+        engine::Log::Warning("WorldRecordUi: the tile template has no RecordMapItem");
+        engine::Engine::Destroy(copy);
+        return;
+    }
+    const bool known = mapIndex >= 0 && mapIndex < static_cast<int>(mapSprites.size());
+    item->SetItem(position, mapIndex, known ? mapSprites[static_cast<size_t>(mapIndex)] : std::string(), true,
+                  activeMapSprite);
+    if (auto* rt = copy->GetComponent<engine::ui::RectTransform>()) rt->anchoredPosition = {0, 0};
+    copy->transform().SetLocalScale({1, 1, 1});
+    items.emplace_back(item);
+    if (auto* lang = MultiLanguageControl::Instance.Get()) {
+        auto texts = copy->GetComponentsInChildren<engine::ui::TextBase>(true);
+        lang->ChangeFontsForSelectedTextsInScene(texts);
+    }
+}
+
+void WorldRecordUi::BuildMapGrid() {
+    SetLayoutEnabled(false);
+    std::vector<int> maps = PlayerData::GetCompletedMapIDs();
+    if (auto* gm = GameManager::Instance.Get()) {
+        const int next = gm->GetCurrentMapID();
+        if (maps.size() < gm->mapList.size() && std::find(maps.begin(), maps.end(), next) == maps.end())
+            maps.push_back(next);
+    }
+    for (int m : maps) {
+        // A season change raised within the same loading end may have added this map already.
+        const bool has = std::any_of(items.begin(), items.end(), [m](auto& h) { return h.Get() && h->mapID == m; });
+        if (!has) AddTile(static_cast<int>(items.size()), m);
+    }
+    Relayout();
+}
+
+void WorldRecordUi::AddMapItem() {
+    SetLayoutEnabled(false);
+    if (auto* gm = GameManager::Instance.Get()) {
+        const int m = gm->GetCurrentMapID();
+        const bool has = std::any_of(items.begin(), items.end(), [m](auto& h) { return h.Get() && h->mapID == m; });
+        if (!has) AddTile(static_cast<int>(items.size()), m);
+    }
+    Relayout();
+}
+
+void WorldRecordUi::Relayout() {
+    if (auto* last = passSeasonItem.Get()) last->transform().SetAsLastSibling();
+    SetLayoutEnabled(true);
+    engine::Handle<WorldRecordUi> self(this);
+    auto resize = [self] {
+        auto* s = self.Get();
+        if (!s) return;
+        s->SetLayoutEnabled(false);
+        if (auto* g = s->gridParent.Get())
+            if (auto* rt = g->GetComponent<engine::ui::RectTransform>())
+                rt->sizeDelta = {rt->width(), GridHeight(static_cast<int>(s->items.size()))};
+    };
+    if (auto* runner = BasicCoroutineHandler::Instance.Get()) runner->WaitForEndOfFrame(resize);
+    else resize();
 }
 
 void WorldRecordUi::Show(bool shown) {

@@ -57,6 +57,16 @@ public:
     void SetSearchPanel(int mapIndex);
     void SetNewMapID(int mapIndex) { selectedMapId = mapIndex; }
     void RefreshItems();
+    // Once loading is over: the completed maps and the next one to play.
+    void BuildMapGrid();
+    // A season change: a tile for the next map to play unless it has one.
+    void AddMapItem();
+
+    // Grid height for n tiles: the tile, the spacing and the room for the season item and the margins.
+    static float GridHeight(int tiles) { return 430.0f * tiles + 10.0f * tiles + 580.0f; }
+    // The main menu's record button is shown for testers whatever the remote switch says.
+    static inline bool recordButtonForced = false;
+    static bool RecordButtonShown();
 
     void OnBackClicked();
     void OnSearchBackClicked();
@@ -70,6 +80,10 @@ public:
 
 private:
     void ShowView(engine::Object* view);
+    void AddTile(int position, int mapIndex);
+    void SetLayoutEnabled(bool on);
+    // Season item last, layout on for a frame, then the grid's fixed height.
+    void Relayout();
     void ShowMainMenu();
 };
 

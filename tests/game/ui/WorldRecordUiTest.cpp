@@ -10,7 +10,11 @@
 #include "game/common/Enums.h"
 #include "game/common/TextFormat.h"
 #include "game/flow/GameManager.h"
+#include "game/progress/PlayerData.h"
+#include "game/progress/SeasonProgress.h"
 #include "game/progress/RecordManager.h"
+#include "game/ui/RecordMapItem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ui/MultiLanguageControl.h"
 #include "game/ui/WorldRecordUi.h"
 
@@ -44,7 +48,123 @@ protected:
         rm.elapsed = t;
     }
     static std::string Text(const char* key) { return MultiLanguageControl::Instance->GetText(key); }
+    // A grid built from scratch for these completed maps and this map list.
+    void Rebuild(const std::string& completed, std::vector<int> mapList) {
+        for (auto& h : ui->items)
+            if (auto* i = h.Get()) engine::Engine::Destroy(i->gameObject());
+        ui->items.clear();
+        PlayerData::SetCompletedMapIDsText(completed);
+        GameManager::Instance->mapList = std::move(mapList);
+        ui->BuildMapGrid();
+        Frame();
+    }
+    std::vector<int> TileMaps() const {
+        std::vector<int> out;
+        for (auto& h : ui->items) out.push_back(h.Get() ? h->mapID : -99);
+        return out;
+    }
+    float GridHeight() const { return ui->gridParent->GetComponent<engine::ui::RectTransform>()->sizeDelta.y; }
 };
+
+TEST_F(WorldRecordUiTest, GridHoldsTheCompletedMapsAndTheNextOne) {
+    const std::vector<int> five{1, 2, 3, 4, 5};
+    struct Case {
+        const char* name;
+        const char* completed;
+        std::vector<int> mapList, tiles;
+    } cases[] = {
+        {"new player", "", five, {0}},
+        {"three done", "_0_1_2", five, {0, 1, 2, 3}},
+        {"stored out of order", "_2_0", five, {2, 0, 1}},
+        {"every map done", "_0_1_2_3_4", five, {0, 1, 2, 3, 4}},
+        {"damaged pieces skipped", "_0_x_1_", five, {0, 1, 2}},
+        {"next map already done, list not exhausted", "_1", {2, 3}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rebuild(c.completed, c.mapList);
+        EXPECT_EQ(TileMaps(), c.tiles);
+        for (size_t i = 0; i < ui->items.size(); ++i) {
+            auto* tile = ui->items[i].Get();
+            ASSERT_TRUE(tile);
+            // Numbered by place in the grid, pictured by map index.
+            EXPECT_EQ(tile->mapTitle->text, "Map " + std::to_string(i + 1));
+            EXPECT_EQ(tile->mapImage->sprite, ui->mapSprites[static_cast<size_t>(tile->mapID)]);
+            EXPECT_FALSE(tile->lockImage->activeSelf());
+            EXPECT_TRUE(tile->gameObject()->activeSelf());
+        }
+        EXPECT_FLOAT_EQ(GridHeight(), WorldRecordUi::GridHeight(static_cast<int>(c.tiles.size())));
+        // The season item stays after the last tile.
+        auto* parent = ui->gridParent.Get();
+        EXPECT_EQ(parent->transform().GetChild(parent->transform().childCount() - 1)->gameObject(), ui->passSeasonItem.Get());
+    }
+}
+
+TEST_F(WorldRecordUiTest, SeasonChangeAddsTheNextMapOnce) {
+    Rebuild("_0_1_2", {1, 2, 3, 4, 5});
+    ASSERT_EQ(ui->items.size(), 4u);
+    // Map 4 completed: the next map gets a tile; a second change with the same next map adds none.
+    PlayerData::SetCompletedMapIDsText("_0_1_2_3");
+    SeasonProgress::Instance().SeasonChanged.Invoke(5);
+    Frame();
+    ASSERT_EQ(TileMaps(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(ui->items.back()->mapTitle->text, "Map 5");
+    EXPECT_FLOAT_EQ(GridHeight(), 430.0f * 5 + 10 * 5 + 580);
+    SeasonProgress::Instance().SeasonChanged.Invoke(5);
+    Frame();
+    EXPECT_EQ(ui->items.size(), 5u);
+    // A loading end after a season change already added the next map: no second tile.
+    GameManager::LoadingFinishedEvent.Invoke();
+    Frame();
+    EXPECT_EQ(ui->items.size(), 5u);
+}
+
+TEST_F(WorldRecordUiTest, TileFiguresFollowTheStoredRecords) {
+    Rebuild("_0", {1, 2, 3});
+    ASSERT_EQ(ui->items.size(), 2u);
+    auto& wr = GameManager::Instance->worldRecord;
+    struct Case {
+        const char* name;
+        const char* stored;  // "MyRecords" as the store holds it; nullptr: a best of 55 s on map 1
+        const char* best0;
+        const char* best1;
+    } cases[] = {
+        {"nothing stored", "", "-", "-"},
+        {"damaged", "{\"mapData\": [ {\"mapID\": ", "-", "-"},
+        {"not an object", "[1,2,3]", "-", "-"},
+        {"a best on map 1", nullptr, "-", "55.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordManager::Instance().GetRecords().mapData.clear();
+        if (c.stored) {
+            engine::Prefs::SetString("MyRecords", c.stored);
+            RecordManager::Instance().Reload();
+        } else {
+            RecordManager::Instance().GetRecords().SetBestTime(1, 55.0f);
+        }
+        ui->Show(true);  // every show refreshes the tiles
+        auto* t0 = ui->items[0].Get();
+        auto* t1 = ui->items[1].Get();
+        EXPECT_EQ(t0->worldRecordSecond->text, "40.00");
+        EXPECT_EQ(t1->worldRecordSecond->text, "50.00");
+        EXPECT_EQ(t0->personalRecordSecond->text, c.best0);
+        EXPECT_EQ(t1->personalRecordSecond->text, c.best1);
+        EXPECT_EQ(t0->percentage->text, "-");
+        EXPECT_EQ(t1->percentage->text, c.stored ? "-" : "%" + TextFormat::Hash(wr.GetWorldRecordScore(1, 55.0f)));
+    }
+}
+
+TEST_F(WorldRecordUiTest, ATileStartsARecordRunOnItsMap) {
+    Rebuild("_0_1", {1, 2, 3, 4});
+    ASSERT_EQ(ui->items.size(), 3u);
+    auto* gm = GameManager::Instance.Get();
+    gm->screens.showPanel = [](PanelType) {};
+    ui->items[2]->breakButton->Click();
+    EXPECT_TRUE(gm->isRecordMode);
+    EXPECT_EQ(gm->activePlayerCount, 1);
+    EXPECT_EQ(ui->selectedMapId, 2);
+}
 
 // The flow has stored the run before the view opens, so t == best marks a new best.
 TEST_F(WorldRecordUiTest, EndViewShowsTheRunAndMarksANewBest) {

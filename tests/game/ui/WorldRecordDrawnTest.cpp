@@ -1,0 +1,104 @@
+// The world-record panel drawn in a real window (run under Xvfb): the grid's tiles with their map
+// pictures and figures, and the end view of a run. LEAPWAY_SCREENSHOT_DIR keeps the pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "GameTestBase.h"
+#include "engine/core/Engine.h"
+#include "engine/render/MaterialLibrary.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Window.h"
+#include "engine/services/Prefs.h"
+#include "game/common/Enums.h"
+#include "game/flow/GameManager.h"
+#include "game/progress/PlayerData.h"
+#include "game/progress/RecordManager.h"
+#include "game/ui/MultiLanguageControl.h"
+#include "game/ui/RecordMapItem.h"
+#include "game/ui/WorldRecordUi.h"
+
+using namespace GameUI;
+using engine::render::PixelImage;
+
+namespace {
+
+class WorldRecordDrawnTest : public GameTestBase {
+protected:
+    engine::render::Window window;
+    engine::render::Renderer renderer;
+    WorldRecordUi* ui = nullptr;
+
+    void SetUp() override {
+        if (!engine::render::Window::VideoAvailable()) GTEST_SKIP() << "no display: run under Xvfb";
+        GameTestBase::SetUp();
+        engine::MaterialLibrary::Clear();
+        engine::render::WindowOptions o;
+        o.width = 1280;
+        o.height = 720;
+        o.resizable = false;
+        o.title = "Leapway records";
+        ASSERT_TRUE(window.Create(o) && renderer.Init(std::string(LEAPWAY_SOURCE_DIR) + "/assets"));
+        engine::Prefs::DeleteAll();
+        LoadFixture("ui/bonus-screens.json");
+        auto all = engine::Engine::FindObjectsInScene<WorldRecordUi>();
+        ASSERT_EQ(all.size(), 1u);
+        ui = all[0];
+        MultiLanguageControl::Instance->SetCurrentLanguage(LanguageType::EN);
+        GameManager::Instance->screens.showPanel = [](PanelType) {};
+        Frame();
+    }
+    void TearDown() override {
+        renderer.Shutdown();
+        window.Destroy();
+        engine::MaterialLibrary::Clear();
+        GameTestBase::TearDown();
+    }
+    PixelImage Shot(const std::string& name) {
+        Frame();
+        engine::render::FrameDesc f;
+        engine::SceneRenderer::Build(f);
+        renderer.Render(f, window.Width(), window.Height());
+        PixelImage img = engine::render::Screenshot::Read(window.Width(), window.Height());
+        if (const char* dir = std::getenv("LEAPWAY_SCREENSHOT_DIR"))
+            engine::render::Screenshot::SavePng(img, std::string(dir) + "/" + name + ".png");
+        return img;
+    }
+    // Distinct colours (four bits a channel) in a box given from the top-left.
+    static size_t Colours(const PixelImage& img, int x, int y, int w, int h) {
+        std::set<int> seen;
+        for (int yy = y; yy < y + h; ++yy)
+            for (int xx = x; xx < x + w; ++xx) {
+                const uint8_t* p = img.At(xx, img.height - 1 - yy);
+                seen.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
+            }
+        return seen.size();
+    }
+};
+
+TEST_F(WorldRecordDrawnTest, TheGridShowsEachMapsPictureAndFigures) {
+    PlayerData::SetCompletedMapIDsText("_0");
+    GameManager::Instance->mapList = {1, 2, 3, 4, 5};
+    RecordManager::Instance().GetRecords().SetBestTime(0, 45.5f);
+    ui->BuildMapGrid();
+    ui->Show(true);
+    ASSERT_EQ(ui->items.size(), 2u);
+    EXPECT_EQ(ui->items[0]->personalRecordSecond->text, "45.50");
+    EXPECT_EQ(ui->items[1]->personalRecordSecond->text, "-");
+    const PixelImage img = Shot("records-grid-en");
+    // The first tile's map picture (left half of the upper tile) is a drawn scene, not a flat panel.
+    EXPECT_GT(Colours(img, 200, 170, 300, 200), 12u);
+
+    ui->SetNewMapID(0);
+    RecordManager::Instance().elapsed = 45.5f;
+    ui->SetEndPanel();
+    EXPECT_TRUE(ui->newBestGameobject->activeSelf());
+    const PixelImage end = Shot("records-end-en");
+    EXPECT_GT(Colours(end, 300, 150, 700, 400), 4u);
+}
+
+}  // namespace
