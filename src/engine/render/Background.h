@@ -16,8 +16,10 @@ public:
     Color topColor{0.35f, 0.65f, 1.0f, 1.0f};
     Color bottomColor{0.8f, 0.93f, 1.0f, 1.0f};
     std::string texture;
+    // A shared material to draw from instead: its slots give the colours, its main texture the tiles.
+    std::string material;
     template <class V>
-    void Fields(V& v) { v("kind", kind); v("color", color); v("topColor", topColor); v("bottomColor", bottomColor); v("texture", texture); }
+    void Fields(V& v) { v("kind", kind); v("color", color); v("topColor", topColor); v("bottomColor", bottomColor); v("texture", texture); v("material", material); }
 };
 
 }  // namespace engine

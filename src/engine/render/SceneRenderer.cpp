@@ -34,6 +34,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/WorldText.h"
+#include "engine/ui/SpriteRenderer.h"
 
 namespace engine {
 namespace {
@@ -144,6 +145,7 @@ struct Walker {
             else if (auto* fr = dynamic_cast<FigureRenderer*>(c)) AddFigure(*fr, world);
             else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) AddParticles(*ps, world);
             else if (auto* wt = dynamic_cast<ui::WorldText*>(c)) AddWorldText(*wt, world);
+            else if (auto* sr = dynamic_cast<ui::SpriteRenderer*>(c)) AddSprite(*sr, world);
         }
         for (Object* child : o->Children()) Visit(child, world);
     }
@@ -157,6 +159,28 @@ struct Walker {
         m.material = mr.HasInstanceMaterial() ? mr.instanceMaterial() : mr.sharedMaterial();
         m.castShadows = mr.castShadows;
         m.tint = mr.color;
+        ++counts.meshes;
+    }
+
+    // A world sprite is a quad of its picture's size, placed by its pivot, with one shared material per sprite.
+    void AddSprite(ui::SpriteRenderer& sr, const Matrix4& world) {
+        if (sr.sprite.empty()) return;
+        Vector2 size = sr.boundsSize();
+        if (!(size.x > 0) || !(size.y > 0)) return;
+        static std::unordered_map<std::string, std::shared_ptr<render::Material>> materials;
+        auto& mat = materials[sr.sprite];
+        if (!mat) {
+            mat = std::make_shared<render::Material>();
+            mat->name = "Sprite " + sr.sprite;
+            mat->mainTexture = sr.sprite;
+        }
+        Vector3 centre{size.x * 0.5f - sr.pivot.x / sr.pixelsPerUnit, size.y * 0.5f - sr.pivot.y / sr.pixelsPerUnit, 0};
+        render::MeshDesc& m = frame.meshes.emplace_back();
+        m.kind = render::MeshKind::Quad;
+        m.model = world * Matrix4::TRS(centre, Quaternion::identity(), Vector3{size.x, size.y, 1});
+        m.material = mat;
+        m.castShadows = false;
+        m.tint = sr.color;
         ++counts.meshes;
     }
 
@@ -438,6 +462,17 @@ SceneRenderer::Counts SceneRenderer::Build(FrameDesc& frame) {
         frame.background.topColor = b->topColor;
         frame.background.bottomColor = b->bottomColor;
         frame.background.texture = b->texture;
+        if (!b->material.empty()) {
+            auto m = MaterialLibrary::Get(b->material);
+            auto slot = [&](const char* name, Color& out) {
+                auto it = m->namedColors.find(name);
+                if (it != m->namedColors.end()) out = it->second;
+            };
+            slot("_OverTopColor", frame.background.color);
+            slot("_GradientTopColor", frame.background.topColor);
+            slot("_GradientBottomColor", frame.background.bottomColor);
+            if (!m->mainTexture.empty()) frame.background.texture = m->mainTexture;
+        }
         break;
     }
 

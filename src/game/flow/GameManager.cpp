@@ -417,8 +417,10 @@ void GameManager::StartGame() {
         return;
     }
     ThemeManager* theme = ThemeManager::Instance.Get();
-    // The colour themes arrive with the theme manager; the background type is applied now.
-    if (theme) theme->ChangeBackgroundType(FirebaseController::BackgroundType);
+    if (theme) {
+        theme->ChangeThemeForRace();
+        theme->ChangeBackgroundType(FirebaseController::BackgroundType);
+    }
     finishedPlayers.clear();
     if (RankingManager* ranking = RankingManager::Instance.Get()) ranking->ResetRanking();
     SpawnLevel();
