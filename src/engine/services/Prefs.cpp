@@ -445,6 +445,35 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
     });
 }
 
+void Prefs::SetAll(const std::vector<Entry>& entries) {
+    std::lock_guard lock(mutex);
+    const bool inTransaction = store.db && sqlite3_exec(store.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const auto& [key, value] : entries) {
+        if (const int* i = std::get_if<int>(&value)) {
+            store.values[key] = Value{Kind::Int, *i, {}};
+            Write(store.upsert, Quoted(key), [&](sqlite3_stmt* s) {
+                BindKey(s, key);
+                sqlite3_bind_int(s, 2, static_cast<int>(Kind::Int));
+                sqlite3_bind_int64(s, 3, *i);
+                sqlite3_bind_null(s, 4);
+            });
+        } else {
+            const std::string& text = std::get<std::string>(value);
+            store.values[key] = Value{Kind::String, 0, text};
+            Write(store.upsert, Quoted(key), [&](sqlite3_stmt* s) {
+                BindKey(s, key);
+                sqlite3_bind_int(s, 2, static_cast<int>(Kind::String));
+                sqlite3_bind_null(s, 3);
+                sqlite3_bind_text(s, 4, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            });
+        }
+    }
+    if (inTransaction && sqlite3_exec(store.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(store.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        ReportWriteFailure("a batch of " + std::to_string(entries.size()) + " values");
+    }
+}
+
 bool Prefs::HasKey(const std::string& key) {
     std::lock_guard lock(mutex);
     return store.values.count(key) > 0;

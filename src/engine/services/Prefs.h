@@ -3,6 +3,8 @@
 // Every Set is written through at once, so a crash never loses a value that was set.
 #include <filesystem>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -24,6 +26,9 @@ public:
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
     static void SetInt(const std::string& key, int value);
     static void SetString(const std::string& key, const std::string& value);
+    // Several values written as one transaction: after a crash the file holds all of them or none.
+    using Entry = std::pair<std::string, std::variant<int, std::string>>;
+    static void SetAll(const std::vector<Entry>& entries);
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
