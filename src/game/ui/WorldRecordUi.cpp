@@ -1,6 +1,7 @@
 #include "game/ui/WorldRecordUi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/core/ComponentRegistry.h"
@@ -10,6 +11,9 @@
 #include "game/common/Enums.h"
 #include "game/common/TextFormat.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Input.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasMapping.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextBase.h"
@@ -156,6 +160,7 @@ void WorldRecordUi::Relayout() {
         if (auto* g = s->gridParent.Get())
             if (auto* rt = g->GetComponent<engine::ui::RectTransform>())
                 rt->sizeDelta = {rt->width(), GridHeight(static_cast<int>(s->items.size()))};
+        s->ClipToView();
     };
     if (auto* runner = BasicCoroutineHandler::Instance.Get()) runner->WaitForEndOfFrame(resize);
     else resize();
@@ -164,6 +169,82 @@ void WorldRecordUi::Relayout() {
 void WorldRecordUi::Show(bool shown) {
     UiPanelBase::Show(shown);
     RefreshItems();
+}
+
+void WorldRecordUi::Update() {
+    auto* view = scrollPanel.Get();
+    if (!IsShown() || !view || !view->activeInHierarchy()) {
+        if (dragMoved || restoreTilesIn > 0) SetTilesInteractable(true);
+        dragging = dragMoved = false;
+        restoreTilesIn = 0;
+        return;
+    }
+    if (restoreTilesIn > 0 && --restoreTilesIn == 0) SetTilesInteractable(true);
+    const float y = engine::Input::mousePosition().y;
+    if (engine::Input::GetMouseButtonDown(0)) {
+        dragging = true;
+        dragMoved = false;
+        dragStartY = lastPointerY = y;
+    } else if (dragging && engine::Input::GetMouseButton(0)) {
+        const float scale = engine::render::CanvasMapping::ForWindow(engine::Screen::width, engine::Screen::height).scale;
+        // Past a small move the press is a drag, and the tile under it must not start a run.
+        if (!dragMoved && std::abs(y - dragStartY) > 12.0f) {
+            dragMoved = true;
+            SetTilesInteractable(false);
+        }
+        if (dragMoved) ScrollBy((y - lastPointerY) / std::max(scale, 1e-3f));
+        lastPointerY = y;
+    } else if (dragging) {
+        dragging = false;
+        // The release is routed to the buttons this frame: they listen again from the next one.
+        if (dragMoved) restoreTilesIn = 2;
+    }
+    // Rects are worked out once a frame, so the clip follows the scroll every frame it is shown.
+    ClipToView();
+}
+
+void WorldRecordUi::ScrollBy(float units) {
+    auto* grid = gridParent.Get();
+    auto* view = scrollPanel.Get();
+    if (!grid || !view) return;
+    auto* rt = grid->GetComponent<engine::ui::RectTransform>();
+    auto* vrt = view->GetComponent<engine::ui::RectTransform>();
+    if (!rt || !vrt) return;
+    // Scrolled as far as the season item, not the fixed height's spare room below it, so the
+    // last tile stays whole in the view.
+    float content = GridHeight(static_cast<int>(items.size()));
+    if (auto* last = passSeasonItem.Get())
+        if (auto* lrt = last->GetComponent<engine::ui::RectTransform>()) {
+            const engine::ui::Rect g = rt->rect(), l = lrt->rect();
+            content = std::min(content, g.y + g.height - l.y + 20.0f);
+        }
+    const float room = std::max(0.0f, content - vrt->height());
+    rt->anchoredPosition.y = std::clamp(rt->anchoredPosition.y + units, 0.0f, room);
+}
+
+void WorldRecordUi::ClipToView() {
+    auto* view = scrollPanel.Get();
+    auto* vrt = view ? view->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (!vrt) return;
+    const engine::ui::Rect v = vrt->rect();
+    auto clip = [&](engine::Object* o) {
+        auto* rt = o ? o->GetComponent<engine::ui::RectTransform>() : nullptr;
+        auto* group = o ? o->GetComponent<engine::ui::CanvasGroup>() : nullptr;
+        if (!rt || !group) return;
+        const engine::ui::Rect r = rt->rect();
+        const bool inside = r.y >= v.y - 1 && r.y + r.height <= v.y + v.height + 1;
+        group->alpha = inside ? 1.0f : 0.0f;
+        group->blocksRaycasts = inside;
+    };
+    for (auto& h : items)
+        if (auto* i = h.Get()) clip(i->gameObject());
+    clip(passSeasonItem.Get());
+}
+
+void WorldRecordUi::SetTilesInteractable(bool on) {
+    for (auto& h : items)
+        if (auto* i = h.Get())
+            if (auto* group = i->gameObject()->GetComponent<engine::ui::CanvasGroup>()) group->interactable = on;
 }
 
 void WorldRecordUi::RefreshItems() {

@@ -49,7 +49,10 @@ public:
     }
 
     void Start() override;
+    void Update() override;
     void Show(bool shown) override;
+    // Moves the grid by that many canvas units (up is positive), kept within its height.
+    void ScrollBy(float units);
 
     // The end view of the record run just finished.
     void SetEndPanel();
@@ -84,6 +87,13 @@ private:
     void SetLayoutEnabled(bool on);
     // Season item last, layout on for a frame, then the grid's fixed height.
     void Relayout();
+    // Tiles reaching past the scroll view are hidden and deaf: the view has no mask.
+    void ClipToView();
+    void SetTilesInteractable(bool on);
+
+    bool dragging = false, dragMoved = false;
+    float dragStartY = 0, lastPointerY = 0;
+    int restoreTilesIn = 0;  // frames until a drag's tiles take clicks again
     void ShowMainMenu();
 };
 

@@ -93,6 +93,19 @@ TEST_F(WorldRecordDrawnTest, TheGridShowsEachMapsPictureAndFigures) {
     // The first tile's map picture (left half of the upper tile) is a drawn scene, not a flat panel.
     EXPECT_GT(Colours(img, 200, 170, 300, 200), 12u);
 
+    // Scrolled down a long grid: the tiles cut by the view's top edge are not drawn over the header.
+    for (auto& h : ui->items) engine::Engine::Destroy(h->gameObject());
+    ui->items.clear();
+    PlayerData::SetCompletedMapIDsText("_0_1_2_3_4_5_6_7_8_9_10_11_12_13_14");
+    GameManager::Instance->mapList = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    ui->BuildMapGrid();
+    Frame();
+    ui->ScrollBy(440 * 6 + 200);
+    const PixelImage scrolled = Shot("records-grid-scrolled-en");
+    EXPECT_EQ(ui->items[7]->mapTitle->text, "Map 8");
+    // The strip between the header and the view is the panel's plain backdrop.
+    EXPECT_LE(Colours(scrolled, 300, 115, 680, 10), 3u);
+
     ui->SetNewMapID(0);
     RecordManager::Instance().elapsed = 45.5f;
     ui->SetEndPanel();

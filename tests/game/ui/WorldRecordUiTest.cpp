@@ -14,6 +14,8 @@
 #include "game/progress/SeasonProgress.h"
 #include "game/progress/RecordManager.h"
 #include "game/ui/RecordMapItem.h"
+#include "engine/core/Input.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/MultiLanguageControl.h"
 #include "game/ui/WorldRecordUi.h"
@@ -264,6 +266,46 @@ TEST_F(WorldRecordUiTest, PlayAgainRepeatsTheLastAttemptedMap) {
     EXPECT_EQ(gm->activePlayerCount, 1);
     EXPECT_EQ(empties, 1);
     EXPECT_EQ(ui->selectedMapId, 4);
+}
+
+// The view has no mask: a drag scrolls the grid within its height, tiles past the view are hidden
+// and deaf, and the release of a drag starts no run.
+TEST_F(WorldRecordUiTest, DraggingScrollsTheGridWithoutStartingARun) {
+    Rebuild("_0_1_2_3", {1, 2, 3, 4, 5, 6});
+    ASSERT_EQ(ui->items.size(), 5u);
+    ui->Show(true);
+    Frame();
+    auto* grid = ui->gridParent->GetComponent<engine::ui::RectTransform>();
+    auto alpha = [](RecordMapItem* t) { return t->gameObject()->GetComponent<engine::ui::CanvasGroup>()->alpha; };
+    EXPECT_EQ(grid->anchoredPosition.y, 0);
+    EXPECT_EQ(alpha(ui->items[0].Get()), 1);
+    EXPECT_EQ(alpha(ui->items[4].Get()), 0);
+
+    auto* gm = GameManager::Instance.Get();
+    gm->screens.showPanel = [](PanelType) {};
+    // Pressed on the first tile's break button, dragged far up, released: the button went with the grid.
+    auto* button = ui->items[0]->breakButton->gameObject()->GetComponent<engine::ui::RectTransform>();
+    const engine::ui::Rect b = button->rect();
+    const float scale = 720.0f / 1080.0f;
+    engine::Vector2 p{640 + b.center().x * scale, 360 + b.center().y * scale};
+    engine::Input::QueuePointerDown(p);
+    Frame();
+    for (int i = 0; i < 20; ++i) {
+        p.y += 100;
+        engine::Input::QueuePointerMove(p);
+        Frame();
+    }
+    engine::Input::QueuePointerUp(p);
+    Frame(3);
+    // As far as the season item below the last tile (20 + 5 tiles and gaps + 200 + 20), within the view's 860.
+    EXPECT_FLOAT_EQ(grid->anchoredPosition.y, 20 + 5 * 440 + 200 + 20 - 860);
+    EXPECT_FALSE(gm->isRecordMode);
+    EXPECT_EQ(alpha(ui->items[0].Get()), 0);
+    EXPECT_EQ(alpha(ui->items[4].Get()), 1);
+    EXPECT_TRUE(ui->items[4]->gameObject()->GetComponent<engine::ui::CanvasGroup>()->interactable);
+
+    ui->ScrollBy(-100000);
+    EXPECT_EQ(grid->anchoredPosition.y, 0);
 }
 
 }  // namespace
