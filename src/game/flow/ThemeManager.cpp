@@ -80,6 +80,15 @@ bool ThemeManager::LoadThemes(const std::string& text) {
         }
     themes = std::move(olds);
     newThemes = std::move(news);
+    // Arrow sprites by direction; the scene's own lists win.
+    auto names = [&](const char* key, std::vector<std::string>& out) {
+        if (!out.empty() || !doc->contains(key) || !(*doc)[key].is_array()) return;
+        for (const Json& n : (*doc)[key])
+            if (n.is_string()) out.push_back(n.get<std::string>());
+    };
+    names("greenArrows", greenArrows);
+    names("blueArrows", blueArrows);
+    names("redArrows", redArrows);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "FlowTestSupport.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resources.h"
 #include "engine/render/Background.h"
 #include "engine/render/MaterialLibrary.h"
 #include "game/flow/FirebaseController.h"
@@ -117,6 +118,14 @@ TEST_F(ThemeManagerTest, ShippedThemesLoadAndBadTextKeepsTheLists) {
     auto* tm = Engine::CreateObject("theme")->AddComponent<ThemeManager>();
     EXPECT_GE(tm->themes.size(), 1u);
     EXPECT_GE(tm->newThemes.size(), 3u);
+    // Eight directions in each colour, each a sprite the game ships.
+    for (const auto* list : {&tm->greenArrows, &tm->blueArrows, &tm->redArrows}) {
+        ASSERT_EQ(list->size(), 8u);
+        for (const std::string& name : *list)
+            EXPECT_TRUE(engine::Resources::ReadText("sprites/" + name + ".svg").has_value()) << name;
+    }
+    for (const LevelNewTheme& t : tm->newThemes)
+        EXPECT_TRUE(engine::Resources::ReadText("sprites/" + t.bgTexture + ".svg").has_value()) << t.bgTexture;
     auto before = tm->newThemes.size();
     engine::LogCapture log;
     EXPECT_FALSE(tm->LoadThemes("[1,2"));
