@@ -173,6 +173,9 @@ struct Walker {
             mat = std::make_shared<render::Material>();
             mat->name = "Sprite " + sr.sprite;
             mat->mainTexture = sr.sprite;
+            // Pictures load top row first; the quad's v runs upwards, so read it flipped.
+            mat->textureScale = {1, -1};
+            mat->textureOffset = {0, 1};
         }
         Vector3 centre{size.x * 0.5f - sr.pivot.x / sr.pixelsPerUnit, size.y * 0.5f - sr.pivot.y / sr.pixelsPerUnit, 0};
         render::MeshDesc& m = frame.meshes.emplace_back();

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/flow/ThemeManager.h"
 
 REGISTER_COMPONENT(DirectionArrow);
 REGISTER_COMPONENT(DirectionArrowManager);
@@ -29,6 +30,11 @@ void DirectionArrow::SetArrowSprite(const std::string& sprite) {
 }
 
 const std::vector<std::string>& DirectionArrowManager::List(int index) const {
+    // The theme's lists first; a level's own lists serve where no theme gives any (test levels).
+    if (ThemeManager* theme = ThemeManager::Instance.Get()) {
+        const auto& themed = index == 1 ? theme->blueArrows : index == 2 ? theme->redArrows : theme->greenArrows;
+        if (!themed.empty()) return themed;
+    }
     return index == 1 ? blueArrows : index == 2 ? redArrows : greenArrows;
 }
 

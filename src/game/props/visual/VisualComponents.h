@@ -26,7 +26,7 @@ public:
 class DirectionArrowManager : public engine::Component {
 public:
     std::vector<engine::Handle<DirectionArrow>> arrows;
-    // One sprite per direction each; index 0 green, 1 blue, 2 red.
+    // One sprite per direction each; index 0 green, 1 blue, 2 red. The theme manager's lists win.
     std::vector<std::string> greenArrows, blueArrows, redArrows;
     int chosenList = -1;  // working value: the colour this level copy drew
     template <class V>

@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/SpriteRenderer.h"
+#include "game/flow/ThemeManager.h"
 #include "game/props/visual/VisualComponents.h"
 
 using engine::Engine;
@@ -36,9 +37,9 @@ protected:
 TEST_F(VisualComponentsTest, ArrowsShowTheChosenListsSpriteAtTheirDirection) {
     struct Case { int list; const char* right; const char* up; const char* left; bool warns; };
     const Case cases[] = {
-        {0, "icon_play", "green90", "icon_back", false},
-        {1, "icon_play", "triangle", "icon_back", false},
-        {2, "icon_play", "triangle", "", true},
+        {0, "arrow_green_0", "arrow_green_90", "arrow_green_180", false},
+        {1, "arrow_blue_0", "arrow_blue_90", "arrow_blue_180", false},
+        {2, "arrow_red_0", "arrow_red_90", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
@@ -52,6 +53,24 @@ TEST_F(VisualComponentsTest, ArrowsShowTheChosenListsSpriteAtTheirDirection) {
         EXPECT_EQ(SpriteOf("ArrowLeft"), c.left);
         EXPECT_EQ(log.Contains("has no sprite for direction 4"), c.warns);
     }
+}
+
+TEST_F(VisualComponentsTest, TheThemesArrowListsWinOverTheLevels) {
+    ThemeManager* theme = Engine::CreateObject("themes")->AddComponent<ThemeManager>();
+    theme->SetEnabled(false);  // only its lists matter here, not its materials
+    theme->blueArrows = {"t0", "t45", "t90", "t135", "t180", "t225", "t270", "t315"};
+    theme->greenArrows.clear();
+    Load(1);
+    Frame();
+    EXPECT_EQ(SpriteOf("ArrowUp"), "t90");
+    EXPECT_EQ(SpriteOf("ArrowLeft"), "t180");
+    engine::Engine::Reset();
+    theme = Engine::CreateObject("themes")->AddComponent<ThemeManager>();
+    theme->SetEnabled(false);
+    theme->greenArrows.clear();
+    Load(0);  // the theme has no green list: the level's own serves
+    Frame();
+    EXPECT_EQ(SpriteOf("ArrowUp"), "arrow_green_90");
 }
 
 TEST_F(VisualComponentsTest, AnArrowWithoutARendererIsLeftAlone) {
