@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/services/Prefs.h"
 #include "game/flow/GameManager.h"
+
+REGISTER_COMPONENT(StoreManager);
 
 namespace {
 
@@ -113,6 +116,8 @@ void StoreManager::Awake() {
         return;
     }
     Instance = this;
+    // Read before any racer picks its character or dance.
+    InitializeStore();
 }
 
 void StoreManager::OnDestroy() {
