@@ -114,4 +114,30 @@ TEST_F(WorldRecordDrawnTest, TheGridShowsEachMapsPictureAndFigures) {
     EXPECT_GT(Colours(end, 300, 150, 700, 400), 4u);
 }
 
+// Each language's captions, in its own font, on the tiles the grid makes.
+TEST_F(WorldRecordDrawnTest, TheGridIsDrawnInOtherLanguages) {
+    struct Case {
+        LanguageType lang;
+        const char* name;
+    } cases[] = {{LanguageType::RU, "ru"}, {LanguageType::JA, "ja"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MultiLanguageControl::Instance->SetCurrentLanguage(c.lang);
+        for (auto& h : ui->items) engine::Engine::Destroy(h->gameObject());
+        ui->items.clear();
+        PlayerData::SetCompletedMapIDsText("_0");
+        GameManager::Instance->mapList = {1, 2, 3};
+        RecordManager::Instance().GetRecords().SetBestTime(0, 41.25f);
+        ui->BuildMapGrid();
+        ui->Show(true);
+        Frame();
+        ASSERT_EQ(ui->items.size(), 2u);
+        EXPECT_EQ(ui->items[0]->worldRecordTitle->text, MultiLanguageControl::Instance->GetText("worldRecord"));
+        EXPECT_NE(ui->items[0]->worldRecordTitle->text, "");
+        const PixelImage img = Shot(std::string("records-grid-") + c.name);
+        // The caption column of the first tile holds drawn glyphs.
+        EXPECT_GT(Colours(img, 585, 205, 200, 140), 4u);
+    }
+}
+
 }  // namespace

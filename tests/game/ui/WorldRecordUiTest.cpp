@@ -297,8 +297,8 @@ TEST_F(WorldRecordUiTest, DraggingScrollsTheGridWithoutStartingARun) {
     }
     engine::Input::QueuePointerUp(p);
     Frame(3);
-    // As far as the season item below the last tile (20 + 5 tiles and gaps + 200 + 20), within the view's 860.
-    EXPECT_FLOAT_EQ(grid->anchoredPosition.y, 20 + 5 * 440 + 200 + 20 - 860);
+    // As far as the season item below the last tile (20 + 5 tiles and gaps + 200 + 20), within the view's 900.
+    EXPECT_FLOAT_EQ(grid->anchoredPosition.y, 20 + 5 * 440 + 200 + 20 - 900);
     EXPECT_FALSE(gm->isRecordMode);
     EXPECT_EQ(alpha(ui->items[0].Get()), 0);
     EXPECT_EQ(alpha(ui->items[4].Get()), 1);
