@@ -482,12 +482,53 @@ def maps():
     return {f"map{i:02d}": map_picture(i) for i in range(1, 16)}
 
 
+# ---------------------------------------------------------------- store pictures
+
+SHIRT_COLOURS = [("#f2f2f2", None), ("#f23f4a", None), ("#2f93f5", None), ("#4fc832", None),
+                 ("#ff9414", "#ffffff"), ("#9b4df0", "#ffd23f"), ("#1c1c24", "#f23f4a"), ("#ffd23f", "#2f93f5")]
+CHARACTER_COLOURS = ["#f2c69b", "#8d5a3b", "#6cc2ff", "#86ec5c"]
+# Limbs of a dance pose as (arm angle left, arm angle right, leg spread), in degrees from down.
+DANCE_POSES = [(20, 20, 8), (160, 160, 14), (150, 30, 24), (100, 100, 30), (170, 60, 4)]
+
+
+def shirt_picture(i):
+    face, stripe = SHIRT_COLOURS[i]
+    d = "M 44 30 L 28 38 L 12 60 L 30 72 L 38 62 L 38 112 L 90 112 L 90 62 L 98 72 L 116 60 L 100 38 L 84 30 Q 64 46 44 30 Z"
+    body = shape(d, face)
+    if stripe:
+        body.append(f'<path d="M 38 70 L 90 70 L 90 84 L 38 84 Z" fill="{stripe}"/>')
+    return svg(128, 128, body)
+
+
+def figure(skin, shirt, pose):
+    import math
+    la, ra, spread = pose
+    body = []
+    def limb(x, y, deg, length):
+        r = math.radians(deg)
+        return f"M {num(x)} {num(y)} L {num(x + math.sin(r) * length)} {num(y + math.cos(r) * length)}"
+    for d in (limb(64 - 6, 82, -spread, 34), limb(64 + 6, 82, spread, 34)):
+        body += outlined_stroke(d, "#2b3f73", 10, 6, shadow=False)
+    for d in (limb(54, 50, -la, 28), limb(74, 50, ra, 28)):
+        body += outlined_stroke(d, skin, 9, 6, shadow=False)
+    body += shape("M 50 44 L 78 44 L 80 86 L 48 86 Z", shirt, 6, shadow=False)
+    body.append(f'<circle cx="64" cy="30" r="14" fill="{skin}" stroke="{INK}" stroke-width="6"/>')
+    return svg(128, 128, body)
+
+
+def store_pictures():
+    out = {f"store_shirt{i}": shirt_picture(i) for i in range(len(SHIRT_COLOURS))}
+    out.update({f"store_dance{i}": figure("#f2c69b", "#f23f4a", p) for i, p in enumerate(DANCE_POSES)})
+    out.update({f"store_character{i}": figure(c, "#f2f2f2", DANCE_POSES[0]) for i, c in enumerate(CHARACTER_COLOURS)})
+    return out
+
+
 # ---------------------------------------------------------------- output
 
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                                  "..", "..", "assets", "sprites")
-    sprites = {**sliced(), **icons(), **titles(), **maps()}
+    sprites = {**sliced(), **icons(), **titles(), **maps(), **store_pictures()}
     for name, text in sprites.items():
         with open(os.path.join(out_dir, name + ".svg"), "w", encoding="utf-8", newline="\n") as f:
             f.write(text)

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -191,7 +192,8 @@ TEST(StoreData, ShippedItemsHaveOneFreeDefaultPerKindAndAPictureEach) {
         int defaults = 0;
         for (const StoreItem& i : d.Items) {
             defaults += i.defaultItem;
-            EXPECT_FALSE(i.picture.empty());
+            EXPECT_TRUE(std::filesystem::exists(std::string(LEAPWAY_SOURCE_DIR) + "/assets/sprites/" + i.picture + ".svg"))
+                << i.picture;
             EXPECT_EQ(i.defaultItem, i.price == 0);
         }
         EXPECT_EQ(defaults, 1);
