@@ -189,7 +189,9 @@ TEST_F(RenderWindow, CompositionAndPasteWhileTextInputIsOn) {
 }
 
 TEST_F(RenderWindow, FrameCapHoldsTheRateAndNeverStallsLong) {
-    window.WaitForFrameCap(60);
+    // The cadence starts now: a capped call that came a little late would carry on the cadence of the
+    // window's earlier frames and make the first wait short.
+    window.WaitForFrameCap(0);
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 6; ++i) window.WaitForFrameCap(60);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
