@@ -448,7 +448,10 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
 void Prefs::SetAll(const std::vector<Entry>& entries) {
     std::lock_guard lock(mutex);
     const bool inTransaction = store.db && sqlite3_exec(store.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    for (const auto& [key, value] : entries) {
+    for (const auto& entry : entries) {
+        // Named, not bound: a lambda may not capture a structured binding (clang before 16).
+        const std::string& key = entry.first;
+        const auto& value = entry.second;
         if (const int* i = std::get_if<int>(&value)) {
             store.values[key] = Value{Kind::Int, *i, {}};
             Write(store.upsert, Quoted(key), [&](sqlite3_stmt* s) {
