@@ -102,8 +102,8 @@ void StoreUi::Refresh() {
     if (count > tiles.size())
         engine::Log::Warning("StoreUi: " + std::to_string(count) + " items for " + std::to_string(tiles.size()) +
                              " tiles; the rest are not shown");
-    const std::string inUseLabel = MultiLanguageControl::LiveText("inUse");
-    const std::string ownedLabel = MultiLanguageControl::LiveText("owned");
+    const std::string inUseLabel = MultiLanguageControl::LiveText("itemInUse");
+    const std::string useLabel = MultiLanguageControl::LiveText("use");
     for (size_t i = 0; i < tiles.size(); ++i) {
         StoreItemTile* t = tiles[i].Get();
         if (!t) continue;
@@ -133,7 +133,7 @@ void StoreUi::Refresh() {
         SetText(t->priceText, std::to_string(item.price));
         if (engine::ui::Text* p = t->priceText.Get())
             p->color = locked ? engine::Color{1, 0.42f, 0.42f, 1} : engine::Color::white();
-        SetText(t->stateText, t->state == StoreItemTile::State::InUse ? inUseLabel : owned ? ownedLabel : std::string());
+        SetText(t->stateText, t->state == StoreItemTile::State::InUse ? inUseLabel : owned ? useLabel : std::string());
     }
 }
 

@@ -136,6 +136,9 @@ TEST_F(StoreUiTest, TabsShowTheirKindsTilesAndTheInUseMarkFollowsTheStore) {
     Frame();
     EXPECT_EQ(s->TileFor(0)->state, State::Owned);
     EXPECT_EQ(s->TileFor(1)->state, State::InUse);
+    EXPECT_EQ(s->TileFor(0)->stateText->text, "Use");
+    EXPECT_EQ(s->TileFor(1)->stateText->text, "In use");
+    EXPECT_EQ(s->TileFor(3)->stateText->text, "");
     // An unowned item cannot be put in use, and the mark stays.
     EXPECT_FALSE(StoreManager::Instance->SetItemInUse(ItemType::Character, 2));
     Frame();
