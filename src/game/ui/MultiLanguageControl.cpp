@@ -17,8 +17,8 @@ namespace GameUI {
 
 REGISTER_COMPONENT(MultiLanguageControl);
 
-const std::array<MultiLanguageControl::LabelSpec, 45>& MultiLanguageControl::LabelTable() {
-    static const std::array<LabelSpec, 45> table = {{
+const std::array<MultiLanguageControl::LabelSpec, 49>& MultiLanguageControl::LabelTable() {
+    static const std::array<LabelSpec, 49> table = {{
         {"tapToStartText", "tapToStart"},
         {"newMapUnlockedText", "newMapUnlocked"},
         {"newMapOkText", "ok"},
@@ -64,6 +64,10 @@ const std::array<MultiLanguageControl::LabelSpec, 45>& MultiLanguageControl::Lab
         {"recordFinishRaceTimeText", "finishTime"},
         {"gamePlayLapText", "lap"},
         {"passSeasonText", "passSeasonsTo"},
+        {"storeTitleText", "store"},
+        {"shirtsTabText", "shirts"},
+        {"dancesTabText", "dances"},
+        {"charactersTabText", "characters"},
     }};
     return table;
 }

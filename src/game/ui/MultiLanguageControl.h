@@ -57,8 +57,8 @@ public:
         const char* field;
         const char* key;
     };
-    static const std::array<LabelSpec, 45>& LabelTable();
-    std::array<engine::Handle<engine::ui::Text>, 45> labels;
+    static const std::array<LabelSpec, 49>& LabelTable();
+    std::array<engine::Handle<engine::ui::Text>, 49> labels;
 
     template <class V>
     void Fields(V& v) {
