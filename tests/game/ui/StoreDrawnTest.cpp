@@ -3,15 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <set>
 #include <string>
 
 #include "ShippedSceneTest.h"
-#include "engine/render/MaterialLibrary.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/SceneRenderer.h"
-#include "engine/render/Screenshot.h"
-#include "engine/render/Window.h"
+#include "SceneWindow.h"
 #include "game/racers/StoreManager.h"
 #include "game/ui/MainMenuUi.h"
 #include "game/ui/StoreUi.h"
@@ -23,46 +18,22 @@ namespace {
 
 class StoreDrawnTest : public ShippedSceneTest {
 protected:
-    engine::render::Window window;
-    engine::render::Renderer renderer;
+    SceneWindow view;
 
     void SetUp() override {
         if (!engine::render::Window::VideoAvailable()) GTEST_SKIP() << "no display: run under Xvfb";
         ShippedSceneTest::SetUp();
-        engine::MaterialLibrary::Clear();
-        engine::render::WindowOptions o;
-        o.width = 1280;
-        o.height = 720;
-        o.resizable = false;
-        o.title = "Leapway store";
-        ASSERT_TRUE(window.Create(o) && renderer.Init(std::string(LEAPWAY_SOURCE_DIR) + "/assets"));
+        ASSERT_TRUE(view.Open("Leapway store", 1280, 720));
     }
     void TearDown() override {
-        renderer.Shutdown();
-        window.Destroy();
-        engine::MaterialLibrary::Clear();
+        view.Close();
         ShippedSceneTest::TearDown();
     }
     PixelImage Shot(const std::string& name) {
         Frame();
-        engine::render::FrameDesc f;
-        engine::SceneRenderer::Build(f);
-        renderer.Render(f, window.Width(), window.Height());
-        PixelImage img = engine::render::Screenshot::Read(window.Width(), window.Height());
-        if (const char* dir = std::getenv("LEAPWAY_SCREENSHOT_DIR"))
-            engine::render::Screenshot::SavePng(img, std::string(dir) + "/" + name + ".png");
-        return img;
+        return view.Shot(name);
     }
-    // Distinct colours (four bits a channel) in a box given from the top-left.
-    static size_t Colours(const PixelImage& img, int x, int y, int w, int h) {
-        std::set<int> seen;
-        for (int yy = y; yy < y + h; ++yy)
-            for (int xx = x; xx < x + w; ++xx) {
-                const uint8_t* p = img.At(xx, img.height - 1 - yy);
-                seen.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
-            }
-        return seen.size();
-    }
+    static size_t Colours(const PixelImage& img, int x, int y, int w, int h) { return SceneWindow::Colours(img, x, y, w, h); }
     // One item owned, one in use and the dear ones locked on every tab, at 350 gold.
     StoreUi* OpenStocked(engine::SystemLanguage lang) {
         engine::Application::OverrideSystemLanguage(lang);

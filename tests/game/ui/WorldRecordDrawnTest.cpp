@@ -3,16 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <set>
 #include <string>
 
 #include "GameTestBase.h"
+#include "SceneWindow.h"
 #include "engine/core/Engine.h"
-#include "engine/render/MaterialLibrary.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/SceneRenderer.h"
-#include "engine/render/Screenshot.h"
-#include "engine/render/Window.h"
 #include "engine/services/Prefs.h"
 #include "game/common/Enums.h"
 #include "game/flow/GameManager.h"
@@ -29,20 +24,13 @@ namespace {
 
 class WorldRecordDrawnTest : public GameTestBase {
 protected:
-    engine::render::Window window;
-    engine::render::Renderer renderer;
+    SceneWindow view;
     WorldRecordUi* ui = nullptr;
 
     void SetUp() override {
         if (!engine::render::Window::VideoAvailable()) GTEST_SKIP() << "no display: run under Xvfb";
         GameTestBase::SetUp();
-        engine::MaterialLibrary::Clear();
-        engine::render::WindowOptions o;
-        o.width = 1280;
-        o.height = 720;
-        o.resizable = false;
-        o.title = "Leapway records";
-        ASSERT_TRUE(window.Create(o) && renderer.Init(std::string(LEAPWAY_SOURCE_DIR) + "/assets"));
+        ASSERT_TRUE(view.Open("Leapway records", 1280, 720));
         engine::Prefs::DeleteAll();
         LoadFixture("ui/bonus-screens.json");
         auto all = engine::Engine::FindObjectsInScene<WorldRecordUi>();
@@ -53,31 +41,14 @@ protected:
         Frame();
     }
     void TearDown() override {
-        renderer.Shutdown();
-        window.Destroy();
-        engine::MaterialLibrary::Clear();
+        view.Close();
         GameTestBase::TearDown();
     }
     PixelImage Shot(const std::string& name) {
         Frame();
-        engine::render::FrameDesc f;
-        engine::SceneRenderer::Build(f);
-        renderer.Render(f, window.Width(), window.Height());
-        PixelImage img = engine::render::Screenshot::Read(window.Width(), window.Height());
-        if (const char* dir = std::getenv("LEAPWAY_SCREENSHOT_DIR"))
-            engine::render::Screenshot::SavePng(img, std::string(dir) + "/" + name + ".png");
-        return img;
+        return view.Shot(name);
     }
-    // Distinct colours (four bits a channel) in a box given from the top-left.
-    static size_t Colours(const PixelImage& img, int x, int y, int w, int h) {
-        std::set<int> seen;
-        for (int yy = y; yy < y + h; ++yy)
-            for (int xx = x; xx < x + w; ++xx) {
-                const uint8_t* p = img.At(xx, img.height - 1 - yy);
-                seen.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
-            }
-        return seen.size();
-    }
+    static size_t Colours(const PixelImage& img, int x, int y, int w, int h) { return SceneWindow::Colours(img, x, y, w, h); }
 };
 
 TEST_F(WorldRecordDrawnTest, TheGridShowsEachMapsPictureAndFigures) {

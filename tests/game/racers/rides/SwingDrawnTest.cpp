@@ -9,7 +9,7 @@
 #include "engine/render/Window.h"
 #include "game/props/Swing.h"
 #include "game/racers/RacerTestSupport.h"
-#include "game/racers/rides/RideWindow.h"
+#include "SceneWindow.h"
 #include "game/racers/rides/SwingControl.h"
 
 using engine::Vector3;
@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         if (!engine::render::Window::VideoAvailable()) GTEST_SKIP() << "no display: run under Xvfb";
         RacerTest::SetUp();
-        ASSERT_TRUE(view.Open("Leapway swing"));
+        ASSERT_TRUE(view.Open("Leapway swing", 640, 360, "LEAPWAY_RIDE_PNG"));
     }
     void TearDown() override {
         view.Close();
@@ -53,7 +53,7 @@ protected:
     }
     PixelImage Shot(const char* name) { return view.Shot(name); }
 
-    RideWindow view;
+    SceneWindow view;
 };
 
 }  // namespace

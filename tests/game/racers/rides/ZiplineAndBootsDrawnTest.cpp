@@ -8,7 +8,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Window.h"
 #include "game/racers/rides/RideFixture.h"
-#include "game/racers/rides/RideWindow.h"
+#include "SceneWindow.h"
 
 using engine::Vector3;
 using engine::render::PixelImage;
@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         if (!engine::render::Window::VideoAvailable()) GTEST_SKIP() << "no display: run under Xvfb";
         RideCourseTest::SetUp();
-        ASSERT_TRUE(view.Open("Leapway rides"));
+        ASSERT_TRUE(view.Open("Leapway rides", 640, 360, "LEAPWAY_RIDE_PNG"));
     }
     void TearDown() override {
         view.Close();
@@ -51,7 +51,7 @@ protected:
         return view.Shot(name);
     }
 
-    RideWindow view;
+    SceneWindow view;
     engine::Object* camera = nullptr;
 };
 

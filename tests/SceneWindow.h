@@ -1,7 +1,9 @@
 #pragma once
-// A real window that draws the scene as the game does, for the rides' drawing tests (run them under
-// Xvfb). Set LEAPWAY_RIDE_PNG to a folder to keep the pictures.
+// A real window that draws the scene as the game does, for the tests that look at what a scene draws
+// (run them under Xvfb). The folder named by the keep-variable given to Open keeps the pictures.
+#include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "engine/render/MaterialLibrary.h"
@@ -10,14 +12,15 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 
-class RideWindow {
+class SceneWindow {
 public:
-    // A 640x360 window with a started renderer and fresh materials; false when either fails.
-    bool Open(const char* title) {
+    // A window with a started renderer and fresh materials; false when either fails.
+    bool Open(const char* title, int width = 640, int height = 360, const char* keepVariable = "LEAPWAY_SCREENSHOT_DIR") {
+        keep = keepVariable;
         engine::MaterialLibrary::Clear();
         engine::render::WindowOptions o;
-        o.width = 640;
-        o.height = 360;
+        o.width = width;
+        o.height = height;
         o.resizable = false;
         o.title = title;
         return window.Create(o) && renderer.Init(std::string(LEAPWAY_SOURCE_DIR) + "/assets");
@@ -33,13 +36,25 @@ public:
         engine::SceneRenderer::Build(f);
         renderer.Render(f, window.Width(), window.Height());
         engine::render::PixelImage img = engine::render::Screenshot::Read(window.Width(), window.Height());
-        if (const char* dir = std::getenv("LEAPWAY_RIDE_PNG"))
+        if (const char* dir = std::getenv(keep))
             engine::render::Screenshot::SavePng(img, std::string(dir) + "/" + name + ".png");
         return img;
     }
     int Width() const { return window.Width(); }
 
+    // Distinct colours (four bits a channel) in a box given from the top-left.
+    static size_t Colours(const engine::render::PixelImage& img, int x, int y, int w, int h) {
+        std::set<int> seen;
+        for (int yy = y; yy < y + h; ++yy)
+            for (int xx = x; xx < x + w; ++xx) {
+                const uint8_t* p = img.At(xx, img.height - 1 - yy);
+                seen.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
+            }
+        return seen.size();
+    }
+
 private:
+    const char* keep = "LEAPWAY_SCREENSHOT_DIR";
     engine::render::Window window;
     engine::render::Renderer renderer;
 };
