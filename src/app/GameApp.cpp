@@ -8,6 +8,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/services/Prefs.h"
+#include "engine/services/ServiceSettings.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
@@ -36,6 +37,7 @@ bool GameApp::Init() {
     std::filesystem::path prefsFile =
         cmd.dataDir.empty() ? engine::Prefs::DefaultPath() : std::filesystem::path(cmd.dataDir) / "prefs.sqlite3";
     engine::Prefs::Open(prefsFile);
+    engine::ServiceSettings::SetOverrideDir(prefsFile.parent_path());
     engine::Random::Seed(cmd.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
     engine::Screen::width = cmd.windowWidth;
     engine::Screen::height = cmd.windowHeight;
