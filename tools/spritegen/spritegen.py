@@ -523,12 +523,63 @@ def store_pictures():
     return out
 
 
+# ---------------------------------------------------------------- body textures (64x64, tiled on shirts)
+# A shirt tile's texture repeats its picture's colours; the computer racers draw plain colours and,
+# in later seasons, patterned skins.
+AI_COLOURS = ["#ff8c26", "#9e59f2", "#26ccc7", "#ff73bf", "#8fd14f", "#5a6cf0"]
+AI_SKINS = [("stripes", "#3fa7ff", "#ffffff"), ("dots", "#ffd23f", "#e0483e"), ("checks", "#2bb673", "#1c1c24"),
+            ("zigzag", "#f23f4a", "#ffd23f"), ("diagonal", "#9b4df0", "#ffffff"), ("stars", "#1c3f8c", "#ffd23f")]
+
+
+def plain_texture(face, band=None):
+    body = [f'<rect x="0" y="0" width="64" height="64" fill="{face}"/>',
+            '<rect x="0" y="56" width="64" height="8" fill="#000000" opacity="0.08"/>']
+    if band:
+        body.append(f'<rect x="0" y="24" width="64" height="14" fill="{band}"/>')
+    return svg(64, 64, body)
+
+
+def skin_texture(kind, a, b):
+    body = [f'<rect x="0" y="0" width="64" height="64" fill="{a}"/>']
+    if kind == "stripes":
+        body += [f'<rect x="0" y="{y}" width="64" height="8" fill="{b}"/>' for y in (4, 20, 36, 52)]
+    elif kind == "dots":
+        body += [f'<circle cx="{x}" cy="{y}" r="6" fill="{b}"/>' for x in (16, 48) for y in (16, 48)]
+        body.append(f'<circle cx="32" cy="32" r="6" fill="{b}"/>')
+    elif kind == "checks":
+        body += [f'<rect x="{x}" y="{y}" width="16" height="16" fill="{b}"/>'
+                 for x in range(0, 64, 16) for y in range(0, 64, 16) if (x + y) // 16 % 2 == 0]
+    elif kind == "zigzag":
+        for y in (10, 42):
+            d = f"M 0 {y + 8} " + " ".join(f"L {x} {y if (x // 8) % 2 else y + 8}" for x in range(8, 65, 8))
+            body.append(f'<path d="{d}" fill="none" stroke="{b}" stroke-width="6"/>')
+    elif kind == "diagonal":
+        body += [f'<path d="M {x} 64 L {x + 64} 0" stroke="{b}" stroke-width="7"/>' for x in (-64, -32, 0, 32)]
+    elif kind == "stars":
+        import math
+        for cx, cy in ((16, 16), (48, 48)):
+            pts = []
+            for k in range(10):
+                r = 10 if k % 2 == 0 else 4
+                t = math.radians(-90 + k * 36)
+                pts.append(f"{num(cx + math.cos(t) * r)},{num(cy + math.sin(t) * r)}")
+            body.append(f'<polygon points="{" ".join(pts)}" fill="{b}"/>')
+    return svg(64, 64, body)
+
+
+def body_textures():
+    out = {f"shirt_tex{i}": plain_texture(face, band) for i, (face, band) in enumerate(SHIRT_COLOURS)}
+    out.update({f"ai_color{i}": plain_texture(c) for i, c in enumerate(AI_COLOURS)})
+    out.update({f"ai_skin_{k}": skin_texture(k, a, b) for k, a, b in AI_SKINS})
+    return out
+
+
 # ---------------------------------------------------------------- output
 
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                                  "..", "..", "assets", "sprites")
-    sprites = {**sliced(), **icons(), **titles(), **maps(), **store_pictures()}
+    sprites = {**sliced(), **icons(), **titles(), **maps(), **store_pictures(), **body_textures()}
     for name, text in sprites.items():
         with open(os.path.join(out_dir, name + ".svg"), "w", encoding="utf-8", newline="\n") as f:
             f.write(text)

@@ -4,7 +4,55 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/render/MaterialLibrary.h"
+#include "game/flow/GameManager.h"
 #include "game/progress/SeasonProgress.h"
+#include "game/racers/StoreManager.h"
+
+REGISTER_COMPONENT(AiSkinManager);
+
+void AiSkinManager::Start() {
+    // Stays attached for the scene's life, as the racers do; a destroyed manager drops out itself.
+    GameManager::StartSearchingEvent.Subscribe(this, [this] { AssignAiTextures(); });
+}
+
+bool AiSkinManager::ListHasTexture(const std::vector<std::string>& list, const std::string& texture) {
+    return std::find(list.begin(), list.end(), texture) != list.end();
+}
+
+std::string AiSkinManager::RandomOf(const std::vector<std::string>& list) {
+    if (list.empty()) return {};
+    return list[static_cast<size_t>(engine::Random::Int(0, static_cast<int>(list.size()) - 1))];
+}
+
+void AiSkinManager::AssignAiTextures() {
+    // One index per distinct texture name, so a texture listed twice (or in both lists) counts once.
+    std::vector<std::string> names;
+    auto indices = [&](const std::vector<std::string>& list) {
+        std::vector<int> out;
+        for (const std::string& t : list) {
+            if (t.empty()) continue;
+            auto it = std::find(names.begin(), names.end(), t);
+            if (it == names.end()) it = names.insert(names.end(), t);
+            out.push_back(static_cast<int>(it - names.begin()));
+        }
+        return out;
+    };
+    const std::vector<int> colorIds = indices(colors), skinIds = indices(skins);
+    std::string shirt;
+    if (StoreManager* store = StoreManager::Instance.Get()) shirt = store->TshirtTextureInUse;
+    const auto found = std::find(names.begin(), names.end(), shirt);
+    const int shirtId = shirt.empty() || found == names.end() ? -1 : static_cast<int>(found - names.begin());
+    const std::vector<int> chosen = PickAiTextures(static_cast<int>(aiMaterials.size()), shirtId, colorIds, skinIds,
+                                                   SeasonProgress::Instance().GetCurrentSeason());
+    for (size_t i = 0; i < chosen.size() && i < aiMaterials.size(); ++i) {
+        if (chosen[i] < 0) continue;
+        auto mat = engine::MaterialLibrary::Get(aiMaterials[i]);
+        mat->mainTexture = names[static_cast<size_t>(chosen[i])];
+        mat->color = engine::Color{1, 1, 1, 1};
+    }
+}
 
 int AiSkinManager::SeasonChance(int season) {
     if (season <= 2) return 0;

@@ -496,7 +496,12 @@ void Controller::SetupCharacter() {
         activeCharacter = characters[index];
         activeCharacter->SetActiveCharacter(index < static_cast<int>(materials.size()) ? materials[index] : std::string());
     };
-    if (isMainPlayer) pick(characterIndex, RealCharsMaterials);
+    if (isMainPlayer) {
+        pick(characterIndex, RealCharsMaterials);
+        // The bought shirt shows on the player's own racer, not only in the store.
+        if (StoreManager* store = StoreManager::Instance.Get(); store && characterIndex < static_cast<int>(RealCharsMaterials.size()))
+            store->ApplyShirt(RealCharsMaterials[characterIndex]);
+    }
     if (isMyAIPlayer) {
         const std::string& n = gameObject()->name;
         int index = n == "AIPlayer" ? 1 : n == "AIPlayer (1)" ? 2 : n == "AIPlayer (2)" ? 3 : n == "AIPlayer (3)" ? 0 : -1;

@@ -6,9 +6,12 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
+#include "engine/render/MaterialLibrary.h"
 #include "engine/core/Resources.h"
 #include "engine/services/Prefs.h"
+#include "game/ads/AdsMediationController.h"
 #include "game/flow/GameManager.h"
+#include "game/progress/SaturatingAdd.h"
 
 REGISTER_COMPONENT(StoreManager);
 
@@ -103,6 +106,7 @@ std::optional<std::array<ItemTypeData, kItemTypeCount>> ParseStoreCatalog(std::s
             item.defaultItem = entry.value("default", false);
             item.payload = entry.value("payload", item.itemId);
             item.picture = entry.value("picture", std::string());
+            if (auto tex = entry.find("texture"); tex != entry.end() && tex->is_string()) item.texture = tex->get<std::string>();
             if (item.itemId < 0 || item.itemId > kMaxItemId) continue;
             out[k].Items.push_back(std::move(item));
         }
@@ -191,6 +195,33 @@ void StoreManager::RefreshAccessors() {
     TshirtInUse = payload(ItemType::Tshirt);
     AnimationInUse = payload(ItemType::Animation);
     CharacterInUse = payload(ItemType::Character);
+    const StoreItem* shirt = GetItemWithData(ItemType::Tshirt, ItemIdInUse(ItemType::Tshirt));
+    TshirtTextureInUse = shirt ? shirt->texture : std::string();
+}
+
+void StoreManager::OnCoinRewardClicked() {
+    AdsMediationController* ads = AdsMediationController::instance.Get();
+    if (!ads) return;
+    engine::Handle<StoreManager> self(this);
+    ads->ShowRewardedVideoForAReward([self] {
+        if (StoreManager* s = self.Get()) s->OnCoinRewardGranted();
+    });
+}
+
+void StoreManager::OnCoinRewardGranted() {
+    const int gold = SaturatingAdd(Gold(), kCoinReward);
+    engine::Log::Info("store: free gold +" + std::to_string(kCoinReward) + ", gold " + std::to_string(gold));
+    if (GameManager* game = GameManager::Instance.Get())
+        game->SetGoldCount(gold);
+    else
+        engine::Prefs::SetInt(PrefKeys::PlayerGoldCountKey, gold);
+}
+
+void StoreManager::ApplyShirt(const std::string& material) const {
+    if (material.empty() || TshirtTextureInUse.empty()) return;
+    auto mat = engine::MaterialLibrary::Get(material);
+    mat->mainTexture = TshirtTextureInUse;
+    mat->color = engine::Color{1, 1, 1, 1};
 }
 
 const StoreItem* StoreManager::GetItemWithData(ItemType type, int itemId) const {

@@ -29,6 +29,8 @@ struct StoreItem {
     // The shirt texture index, the "DanceType" value or the character model id, by kind.
     int payload = 0;
     std::string picture;
+    // Shirts: the texture the racer's shirt wears.
+    std::string texture;
 };
 
 // The owned-items run "_3__12_". Decoding keeps every whole token it can read; anything else in the
@@ -57,6 +59,8 @@ public:
     int CharacterInUse = 0;
     int AnimationInUse = 0;
     int TshirtInUse = 0;
+    // The texture of the shirt in use; empty when the data names none.
+    std::string TshirtTextureInUse;
 
     enum class BuyResult { Bought, AlreadyOwned, NotEnoughGold, UnknownItem };
 
@@ -77,6 +81,13 @@ public:
 
     // Spends the gold, owns the item and puts it in use as one write; an owned item is never charged.
     BuyResult PurchaseItem(ItemType type, int itemId);
+    // Free gold: a rewarded video that, watched to the end, adds kCoinReward gold.
+    static constexpr int kCoinReward = 75;
+    void OnCoinRewardClicked();
+    void OnCoinRewardGranted();
+
+    // Dresses a racer's shared body material in the shirt in use (its texture, untinted).
+    void ApplyShirt(const std::string& material) const;
     // Only an owned item can be put in use.
     bool SetItemInUse(ItemType type, int itemId);
 

@@ -1,5 +1,7 @@
 #include "game/ui/StoreUi.h"
 
+#include "game/ads/AdsMediationController.h"
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/anim/Animator.h"
@@ -43,6 +45,10 @@ void StoreUi::Bind() {
     for (size_t k = 0; k < tabButtons.size() && k < kItemTypeCount; ++k)
         if (engine::ui::Button* b = tabButtons[k].Get())
             b->onClick.Subscribe(this, [self, k] { if (StoreUi* s = self.Get()) s->SelectTab(static_cast<ItemType>(k)); });
+    if (engine::ui::Button* b = coinRewardButton.Get())
+        b->onClick.Subscribe(this, [] {
+            if (StoreManager* store = StoreManager::Instance.Get()) store->OnCoinRewardClicked();
+        });
     GameManager::GoldCountChanged.Subscribe(this, [self](int) { if (StoreUi* s = self.Get()) s->Refresh(); });
     MultiLanguageControl::OnLanguageChanged.Subscribe(this, [self] { if (StoreUi* s = self.Get()) s->Refresh(); });
 }
@@ -54,8 +60,14 @@ void StoreUi::OnEnable() {
     if (StoreManager* store = StoreManager::Instance.Get()) {
         previewCharacter = store->CharacterInUse;
         previewShirt = store->TshirtInUse;
+        previewShirtTexture = store->TshirtTextureInUse;
     }
     previewDance = -1;
+    // Judged once on opening, as a video that becomes ready later is not offered until the next visit.
+    if (engine::ui::Button* b = coinRewardButton.Get()) {
+        const AdsMediationController* ads = AdsMediationController::instance.Get();
+        b->gameObject()->SetActive(ads && ads->isRewardedVideoReady());
+    }
     // The panel waits inactive until first opened, so the language's fonts may not have reached it.
     if (MultiLanguageControl* lang = MultiLanguageControl::Instance.Get())
         lang->ChangeFontsForSelectedTextsInScene(gameObject()->GetComponentsInChildren<engine::ui::TextBase>(true));
@@ -162,7 +174,11 @@ void StoreUi::Preview(ItemType type, int itemId) {
     if (!item) return;
     switch (type) {
         case ItemType::Character: previewCharacter = item->payload; previewDance = -1; break;
-        case ItemType::Tshirt: previewShirt = item->payload; previewDance = -1; break;
+        case ItemType::Tshirt:
+            previewShirt = item->payload;
+            previewShirtTexture = item->texture;
+            previewDance = -1;
+            break;
         case ItemType::Animation: previewDance = item->payload; break;
     }
     ApplyPreview();
@@ -176,8 +192,14 @@ void StoreUi::ApplyPreview() {
         figure->gameObject()->SetActive(shown);
         if (!shown) continue;
         for (auto* fr : figure->gameObject()->GetComponentsInChildren<engine::FigureRenderer>(true)) {
-            if (previewShirt >= 0 && previewShirt < static_cast<int>(shirtColors.size())) {
+            // The shirt's own texture, as the racer wears it; its colour where the data has no texture.
+            if (!previewShirtTexture.empty()) {
                 fr->material.clear();
+                fr->shirtTexture = previewShirtTexture;
+                fr->shirtColor = engine::Color{1, 1, 1, 1};
+            } else if (previewShirt >= 0 && previewShirt < static_cast<int>(shirtColors.size())) {
+                fr->material.clear();
+                fr->shirtTexture.clear();
                 fr->shirtColor = shirtColors[static_cast<size_t>(previewShirt)];
             }
         }

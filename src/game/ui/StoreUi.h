@@ -49,6 +49,8 @@ public:
     std::vector<engine::Handle<engine::ui::Button>> tabButtons;
     std::string tabSprite = "button_grey", selectedTabSprite = "button_orange";
     engine::Handle<engine::ui::Text> goldText;
+    // Free gold for a rewarded video; shown on opening when a video is ready.
+    engine::Handle<engine::ui::Button> coinRewardButton;
     // The preview stand in front of the main camera, with one figure per character.
     engine::Handle<engine::Object> previewStand;
     std::vector<engine::Handle<CharacterBase>> previewFigures;
@@ -58,7 +60,7 @@ public:
     template <class V>
     void Fields(V& v) {
         v("tiles", tiles); v("tabButtons", tabButtons); v("tabSprite", tabSprite);
-        v("selectedTabSprite", selectedTabSprite); v("goldText", goldText); v("previewStand", previewStand);
+        v("selectedTabSprite", selectedTabSprite); v("goldText", goldText); v("coinRewardButton", coinRewardButton); v("previewStand", previewStand);
         v("previewFigures", previewFigures); v("shirtColors", shirtColors);
     }
 
@@ -88,6 +90,7 @@ private:
 
     ItemType tab = ItemType::Tshirt;
     int previewCharacter = 0, previewDance = -1, previewShirt = 0;
+    std::string previewShirtTexture;
     bool bound = false;
     // What the tiles were drawn from: an item put in use elsewhere redraws them.
     std::array<int, kItemTypeCount> drawnInUse{};

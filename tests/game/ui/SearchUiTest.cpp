@@ -6,6 +6,7 @@
 #include <map>
 
 #include "ShippedSceneTest.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -14,6 +15,7 @@
 #include "game/common/TextFormat.h"
 #include "game/flow/FirebaseController.h"
 #include "game/flow/GameManager.h"
+#include "game/racers/AiSkinManager.h"
 #include "game/racers/Controller.h"
 #include "game/ui/MultiLanguageControl.h"
 #include "game/ui/OpponentNames.h"
@@ -43,6 +45,9 @@ TEST_F(SearchUiTest, FourRacersRevealOneByOneAsTheBarGrowsThenTheRaceStarts) {
     SearchUi* search = LoadMain();
     ASSERT_TRUE(search);
     ASSERT_GT(search->barFullWidth, 0);
+    // The computer racers' looks draw at the same event; without them the script is the screen's own.
+    if (AiSkinManager* looks = AiSkinManager::instance.Get()) engine::Engine::Destroy(looks->gameObject());
+    Frame();
     engine::Random::ScriptFloats({0.3f, 0.5f, 0.4f});
     engine::Random::ScriptInts({0, 17, 41, 64});  // the tip, then one draw per name
     bool done = false;

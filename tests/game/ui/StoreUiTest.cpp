@@ -165,13 +165,16 @@ TEST_F(StoreUiTest, ADanceTilePlaysItsDanceOnTheFigureOfTheCharacterInUse) {
     EXPECT_TRUE(anim->Machine().IsInState("Dance Tree"));
     EXPECT_EQ(anim->Pose().variant, 1);
     EXPECT_EQ(s->PreviewDance(), 1);
-    // A shirt tile takes the figure out of the dance and onto the shirt's colour.
+    // A shirt tile takes the figure out of the dance and into the shirt's texture.
     s->SelectTab(ItemType::Tshirt);
     Press(s, 2);
     Frame(20);
     EXPECT_FALSE(anim->Machine().IsInState("Dance Tree"));
     auto* fr = figure->gameObject()->GetComponentInChildren<engine::FigureRenderer>(true);
-    EXPECT_EQ(fr->shirtColor, s->shirtColors[2]);
+    const StoreItem* shirt = StoreManager::Instance->GetItemWithData(ItemType::Tshirt, s->tiles[2]->itemId);
+    ASSERT_NE(shirt, nullptr);
+    EXPECT_FALSE(shirt->texture.empty());
+    EXPECT_EQ(fr->shirtTexture, shirt->texture);
 }
 
 }  // namespace
