@@ -13,7 +13,10 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerDownHandler.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ads/AdsMediationController.h"
+#include "game/racers/StoreManager.h"
 #include "game/ui/RateUsPanel.h"
+#include "game/ui/StoreUi.h"
 #include "game/ui/UiManagerNew.h"
 
 REGISTER_COMPONENT(ScreenPresser);
@@ -64,6 +67,45 @@ bool ScreenPresser::RecentlyPressed(const Button* b) const {
     return false;
 }
 
+namespace {
+
+// An item not owned that the gold reaches, by kind.
+bool Affordable(const StoreManager& store, ItemType type) {
+    for (const StoreItem& item : store.TypeData(type).Items)
+        if (!store.IsItemPurchased(item) && item.price <= store.Gold()) return true;
+    return false;
+}
+
+}  // namespace
+
+bool ScreenPresser::StoreVisitDue() const {
+    const StoreManager* store = StoreManager::Instance.Get();
+    // Never on the first menu of a run: a player starts by playing (and the screens' pictures, taken
+    // from that menu on, keep their moments).
+    if (!store || storeVisited || menuVisits < 2) return false;
+    for (int k = 0; k < kItemTypeCount; ++k)
+        if (Affordable(*store, static_cast<ItemType>(k))) return true;
+    // Every fourth menu visit, for the free gold alone.
+    const AdsMediationController* ads = AdsMediationController::instance.Get();
+    return menuVisits % 4 == 2 && ads && ads->isRewardedVideoReady();
+}
+
+Button* ScreenPresser::StoreChoice() {
+    GameUI::StoreUi* ui = GameUI::StoreUi::Instance.Get();
+    StoreManager* store = StoreManager::Instance.Get();
+    if (!ui || !store) return nullptr;
+    if (!freeGoldTaken && Pressable(ui->coinRewardButton.Get())) return ui->coinRewardButton.Get();
+    for (auto& h : ui->tiles)
+        if (GameUI::StoreItemTile* t = h.Get(); t && t->state == GameUI::StoreItemTile::State::Buyable)
+            return t->button.Get();
+    for (int k = 0; k < kItemTypeCount && k < static_cast<int>(ui->tabButtons.size()); ++k)
+        if (static_cast<ItemType>(k) != ui->CurrentTab() && Affordable(*store, static_cast<ItemType>(k)))
+            return ui->tabButtons[static_cast<size_t>(k)].Get();
+    GameUI::UiManagerNew* screens = GameUI::UiManagerNew::Instance.Get();
+    GameUI::MainMenuUi* menu = screens ? screens->mainMenuUi.Get() : nullptr;
+    return menu ? menu->closeStoreButton.Get() : nullptr;
+}
+
 Button* ScreenPresser::Choose(float& delay) {
     GameUI::UiManagerNew* ui = GameUI::UiManagerNew::Instance.Get();
     if (!ui) return nullptr;
@@ -91,8 +133,20 @@ Button* ScreenPresser::Choose(float& delay) {
                            finish->returnToMainMenuButton.Get()},
                           choiceDelay});
     }
-    if (GameUI::MainMenuUi* menu = ui->mainMenuUi.Get())
-        offers.push_back({{menu->popupOkButton.Get(), menu->playButton.Get()}, menuDelay});
+    if (GameUI::StoreUi* store = GameUI::StoreUi::Instance.Get(); store && store->gameObject()->activeInHierarchy())
+        offers.push_back({{StoreChoice()}, choiceDelay});
+    if (GameUI::MainMenuUi* menu = ui->mainMenuUi.Get()) {
+        const bool shown = menu->IsShown();
+        if (shown && !menuWasShown) {
+            ++menuVisits;
+            storeVisited = freeGoldTaken = false;
+        }
+        menuWasShown = shown;
+        std::vector<Button*> choices{menu->popupOkButton.Get()};
+        if (StoreVisitDue()) choices.push_back(menu->openStoreButton.Get());
+        choices.push_back(menu->playButton.Get());
+        offers.push_back({choices, menuDelay});
+    }
     for (const Offer& o : offers)
         for (Button* b : o.buttons)
             if (Pressable(b) && !RecentlyPressed(b)) {
@@ -119,6 +173,11 @@ void ScreenPresser::Update() {
         currentSince = now;
         return;
     }
+    if (GameUI::UiManagerNew* screens = GameUI::UiManagerNew::Instance.Get())
+        if (GameUI::MainMenuUi* menu = screens->mainMenuUi.Get(); menu && choice == menu->openStoreButton.Get())
+            storeVisited = true;
+    if (GameUI::StoreUi* store = GameUI::StoreUi::Instance.Get(); store && choice == store->coinRewardButton.Get())
+        freeGoldTaken = true;
     engine::Input::QueueTap(Centre(choice));
     pressed.push_back({choice, now});
     engine::Log::Info("autoplay: press " + choice->gameObject()->name);

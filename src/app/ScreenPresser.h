@@ -3,7 +3,8 @@
 // would, with a tap at the button's centre through the real pointer route (engine::Input::QueueTap).
 // Which button: the main menu's play (and the new-map pop-up's OK first), on the finish screen the
 // season, next or try-again choice the result offers and else the way back, the bonus finish's and
-// the record panel's way back, the rate-us panel's close. The player's jumps are Autoplay's.
+// the record panel's way back, the rate-us panel's close. Now and then it visits the store from the
+// menu, takes its free gold and buys what the gold reaches. The player's jumps are Autoplay's.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -34,7 +35,13 @@ private:
         float at = 0;
     };
     engine::ui::Button* Choose(float& delay);
+    engine::ui::Button* StoreChoice();
+    bool StoreVisitDue() const;
     bool RecentlyPressed(const engine::ui::Button* b) const;
+
+    // Menu visits counted as the menu is shown; one store visit at most per menu visit.
+    int menuVisits = 0;
+    bool menuWasShown = false, storeVisited = false, freeGoldTaken = false;
 
     engine::Handle<engine::ui::Button> current;
     float currentSince = 0;

@@ -42,3 +42,19 @@ TEST_F(ScreenPresserTest, TheTopMostScreenAnswersFirstAfterAPause) {
 }
 
 }  // namespace
+
+// Back on the menu a second time with gold to spend, the harness visits the store, buys what the gold
+// reaches (each buy puts the item in use) and goes back to play.
+TEST_F(ScreenPresserTest, ALaterMenuVisitShopsBeforePlaying) {
+    GameUI::UiManagerNew* ui = LoadMain();
+    ASSERT_TRUE(ui);
+    ASSERT_TRUE(ScreenPresser::Install());
+    Frame(2);
+    // The first menu of the run goes straight to play; the record panel's way back makes a second one.
+    ui->ShowPanel(PanelType::WorldRecord);
+    ASSERT_TRUE(RunUntil([&] { return ui->mainMenuUi->IsShown(); }, 300));
+    ASSERT_TRUE(RunUntil([&] { return ui->searchUi->IsShown(); }, 60 * 60));
+    EXPECT_NE(engine::Prefs::GetString("PurchasedStoreItems_Tshirt"), "");
+    EXPECT_NE(engine::Prefs::GetInt("StoreItemInUse_Tshirt"), 0);
+    EXPECT_LT(engine::Prefs::GetInt("PlayerGoldCount"), 350);
+}
