@@ -1,6 +1,7 @@
 // Each screen drawn in a real window under Xvfb, in every language: the main menu, the search with
 // names appearing, the race HUD with standings and lap, the final-lap text, the season bar filling,
-// and the finish screen with its leaderboard after a win and after a loss. Autoplayed runs with a
+// the finish screen with its leaderboard after a win and after a loss, and a bonus race's loading and
+// finish screens. Autoplayed runs with a
 // seed and a prepared progress file, stepped at a fixed 1/60 s, so each moment shows the same screen.
 // LEAPWAY_SCREENSHOT_DIR=docs/screenshots keeps the README's gallery (scripts/screenshots).
 #include <SDL_image.h>
@@ -27,9 +28,13 @@ struct Region {
     int x, y, w, h;
 };
 
+// The progress a run starts from: none (a good player's first race), one won race (a careless
+// player's race, a loss), or three won races (a bonus race is due).
+enum class Prep { Fresh, OneWin, BonusDue };
+
 struct Shot {
     const char* name;
-    bool careless;  // a careless player's race after one won race, else a good player's first
+    Prep prep;
     const char* at;    // game seconds
     Region panel;
 };
@@ -37,15 +42,18 @@ struct Shot {
 // Seed 1 on the shipped maps: loading ends at 3.3 s and play is pressed at 3.52 s; the search names
 // appear from 3.9 s; the race runs from 9.2 s, its final lap from 55.6 s; the win's finish shows at
 // 81.3 s, its season bar fills until 82.3 s and its choices show then. After one won race, a careless
-// player loses the next (map 2) and its finish shows at 97.5 s.
+// player loses the next (map 2) and its finish shows at 97.5 s. After three won races play opens the
+// bonus loading screen, its title settled by 5.4 s; the bonus finish shows from 38.7 s.
 const Shot kShots[] = {
-    {"menu", false, "3.45", {467, 533, 346, 120}},
-    {"search", false, "4.6", {220, 40, 840, 110}},
-    {"hud", false, "20", {25, 125, 300, 190}},
-    {"final-lap", false, "56.5", {380, 275, 480, 90}},
-    {"season-bar", false, "81.8", {370, 470, 540, 65}},
-    {"finish-win", false, "83", {110, 95, 500, 275}},
-    {"finish-loss", true, "97.9", {110, 95, 500, 275}},
+    {"menu", Prep::Fresh, "3.45", {467, 533, 346, 120}},
+    {"search", Prep::Fresh, "4.6", {220, 40, 840, 110}},
+    {"hud", Prep::Fresh, "20", {25, 125, 300, 190}},
+    {"final-lap", Prep::Fresh, "56.5", {380, 275, 480, 90}},
+    {"season-bar", Prep::Fresh, "81.8", {370, 470, 540, 65}},
+    {"finish-win", Prep::Fresh, "83", {110, 95, 500, 275}},
+    {"finish-loss", Prep::OneWin, "97.9", {110, 95, 500, 275}},
+    {"bonus-loading", Prep::BonusDue, "5.4", {370, 120, 540, 290}},
+    {"bonus-finish", Prep::BonusDue, "39", {300, 280, 680, 380}},
 };
 const char* const kLanguages[] = {"en_US", "tr_TR", "ru_RU", "zh_CN", "ko_KR", "ja_JP",
                                   "pt_BR", "de_DE", "fr_FR", "es_ES", "it_IT"};
@@ -77,14 +85,14 @@ Colours Measure(SDL_Surface* s, Region r) {
     return {n.size(), total ? double(most) / total : 1.0};
 }
 
-testsupport::ProcessResult RunIn(const std::string& locale, const fs::path& data, bool careless,
+testsupport::ProcessResult RunIn(const std::string& locale, const fs::path& data, Prep prep,
                                  const fs::path& outDir, const std::string& lang) {
     std::vector<std::string> args = {"/usr/bin/env", "-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "LEAPWAY_ASSETS",
                                      "LANG=" + locale + ".UTF-8", LEAPWAY_BINARY, "--window", "1280x720", "--seed",
                                      "1", "--autoplay", "--data-dir", data.string()};
-    if (careless) args.push_back("--careless");
+    if (prep == Prep::OneWin) args.push_back("--careless");
     for (const Shot& s : kShots)
-        if (s.careless == careless) {
+        if (s.prep == prep) {
             args.push_back("--screenshot");
             args.push_back((outDir / (std::string(s.name) + "-" + lang + ".png")).string());
             args.push_back("--at");
@@ -98,20 +106,23 @@ testsupport::ProcessResult RunIn(const std::string& locale, const fs::path& data
 TEST(ScreenGallery, EveryScreenIsDrawnInEveryLanguage) {
     if (!engine::render::Window::VideoAvailable())
         GTEST_SKIP() << "no display: windowed runs need DISPLAY (run the tests under Xvfb)";
-    TempDir prepared("gallery-prepared"), out("gallery-shots");
-    // One race won: the careless player's race from here is a loss.
-    auto prep = testsupport::Run({LEAPWAY_BINARY, "--headless", "--autoplay", "--races", "1", "--seed", "1",
-                                  "--data-dir", prepared.path.string()});
-    ASSERT_EQ(prep.exitCode, 0) << prep.output;
+    TempDir prepared("gallery-prepared"), bonusDue("gallery-bonus"), out("gallery-shots");
+    // One race won: the careless player's race from here is a loss. Three won: a bonus race is due.
+    for (auto [dir, races] : {std::pair{&prepared, "1"}, std::pair{&bonusDue, "3"}}) {
+        auto prep = testsupport::Run({LEAPWAY_BINARY, "--headless", "--autoplay", "--races", races, "--seed", "1",
+                                      "--data-dir", dir->path.string()});
+        ASSERT_EQ(prep.exitCode, 0) << prep.output;
+    }
 
     // Four languages at a time; each run has its own progress file.
     auto runLanguage = [&](std::string locale) {
         const std::string lang = locale.substr(0, 2);
         std::string failures;
-        for (bool careless : {false, true}) {
+        for (Prep prep : {Prep::Fresh, Prep::OneWin, Prep::BonusDue}) {
             TempDir data("gallery-data-" + lang);
-            if (careless) fs::copy_file(prepared.path / "prefs.sqlite3", data.path / "prefs.sqlite3");
-            auto r = RunIn(locale, data.path, careless, out.path, lang);
+            if (prep != Prep::Fresh)
+                fs::copy_file((prep == Prep::OneWin ? prepared : bonusDue).path / "prefs.sqlite3", data.path / "prefs.sqlite3");
+            auto r = RunIn(locale, data.path, prep, out.path, lang);
             if (r.exitCode != 0) failures += lang + ": the run failed\n" + r.output + "\n";
         }
         return failures;
