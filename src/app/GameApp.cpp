@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/services/AnalyticsClient.h"
 #include "engine/services/Prefs.h"
 #include "engine/services/ServiceSettings.h"
 #include "engine/core/Random.h"
@@ -38,6 +39,7 @@ bool GameApp::Init() {
         cmd.dataDir.empty() ? engine::Prefs::DefaultPath() : std::filesystem::path(cmd.dataDir) / "prefs.sqlite3";
     engine::Prefs::Open(prefsFile);
     engine::ServiceSettings::SetOverrideDir(prefsFile.parent_path());
+    engine::AnalyticsClient::SetDataDir(prefsFile.parent_path());
     engine::Random::Seed(cmd.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
     engine::Screen::width = cmd.windowWidth;
     engine::Screen::height = cmd.windowHeight;

@@ -1,6 +1,9 @@
 #include "game/common/GameStatics.h"
 
 #include "game/ads/AdsMediationController.h"
+#include "game/ads/AnalyticsManager.h"
+#include "game/ads/SocialAnalyticsManager.h"
+#include "game/ads/ZarnRatingController.h"
 #include "game/flow/BasicCoroutineHandler.h"
 #include "game/flow/FirebaseController.h"
 #include "game/flow/GameManager.h"
@@ -10,7 +13,6 @@
 #include "game/progress/SeasonProgress.h"
 #include "game/props/CoinManager.h"
 #include "game/racers/AiSkinManager.h"
-#include "game/racers/AnalyticsManager.h"
 #include "game/racers/CameraFollower.h"
 #include "game/racers/Controller.h"
 #include "game/racers/SettingsManager.h"
@@ -63,6 +65,8 @@ void ResetGameStatics() {
     // Filled from the environment on first use; a fresh start reads it again.
     GameManager::privacyPolicyUrl.clear();
     PlayerData::minJumpTapHeight = 0.0f;
-    AnalyticsManager::wins = 0;
-    AnalyticsManager::losses = 0;
+    AnalyticsManager::instance = nullptr;
+    SocialAnalyticsManager::instance = nullptr;
+    ZarnRatingController::instance = nullptr;
+    RatingRequestCounter::count = 0;
 }

@@ -1,3 +1,5 @@
+#include "game/ads/AnalyticsManager.h"
+#include "game/ads/ZarnRatingController.h"
 #include "game/flow/GameManager.h"
 
 #include <cstdlib>
@@ -698,7 +700,7 @@ void GameManager::SetUserActionOnFinish(UserAction action) {
                     if (!gm) return;
                     gm->userActionOnFinish = UserAction::TryAgain;
                     gm->StartSearching();
-                    // The analytics report of the completed reward joins here with the analytics client.
+                    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->RewardedButtonCompleted();
                 });
                 return;
             }
@@ -722,7 +724,7 @@ void GameManager::SetUserActionOnFinish(UserAction action) {
             const bool bonusSeason = f >= 1 && ((s - 1) % f + f) % f == 0;
             showMapPopup = FirebaseController::RandomMap ? false : s < static_cast<int>(mapList.size());
             engine::Log::Info("complete season: " + std::to_string(s) + " --- " + engine::BoolText(bonusSeason));
-            // The rating request joins here with the rating service.
+            if (ZarnRatingController* rating = ZarnRatingController::instance.Get()) rating->ShowRatingDialog();
             // The menu goes up first: the next search then runs above it and never under it.
             if (bonusSeason) {
                 showMapPopup = false;

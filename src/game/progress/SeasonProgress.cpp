@@ -1,3 +1,4 @@
+#include "game/ads/AnalyticsManager.h"
 #include "game/progress/SeasonProgress.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ void SeasonProgress::OnGameFinished(GameMode mode, int rank) {
             lastResult = SeasonResult::LevelCompleted;
         } else {
             lastResult = SeasonResult::SeasonCompleted;
-            // The analytics report of the completed season joins here with the analytics client.
+            if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->CompletedLevel(GetCurrentSeason());
             SetCurrentStage(0);
             SetCurrentSeason(SaturatingAdd(GetCurrentSeason(), 1));
             GameManager::AddCompletedMapIDsToPrefs(gm->GetCurrentLevelID());

@@ -1,3 +1,4 @@
+#include "game/ads/AnalyticsManager.h"
 #include "game/racers/Controller.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@
 #include "game/props/PlatformBase.h"
 #include "game/racers/AIPlayerNew.h"
 #include "game/racers/AiSkinManager.h"
-#include "game/racers/AnalyticsManager.h"
 #include "game/racers/CharacterBase.h"
 #include "game/racers/JumpManager.h"
 #include "game/racers/RootMotionManager.h"
@@ -576,10 +576,12 @@ void Controller::OnGameFinished(GameMode, int rank) {
     if (gm && (gm->IsInBonusMode() || gm->IsInRecordMode())) return;
     AILevels::Instance().UpdateAfterRace(rank);
     int levelId = gm ? gm->GetCurrentLevelID() : 0;
-    if (rank == 1)
-        AnalyticsManager::GameWinEvent(levelId);
-    else
-        AnalyticsManager::GameLoseEvent(levelId);
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) {
+        if (rank == 1)
+            analytics->GameWinEvent(levelId);
+        else
+            analytics->GameLoseEvent(levelId);
+    }
 }
 
 void Controller::OnLapFinished(LevelFinish* finish) {

@@ -1,3 +1,4 @@
+#include "game/ads/AnalyticsManager.h"
 #include "game/ui/BonusFinishUi.h"
 
 #include <string>
@@ -54,9 +55,11 @@ void BonusFinishUi::RaceAgainButtonClicked() {
         engine::Log::Warning("BonusFinishUi: no ad mediator; the bonus race is not replayed");
         return;
     }
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->BonusRewardedButtonClicked();
     // Only a watched video replays the race; otherwise the screen stays as it is.
     ads->ShowRewardedVideoForAReward([] {
         if (auto* gm = GameManager::Instance.Get()) gm->RestartBonusLevel();
+        if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->BonusRewardedButtonCompleted();
     });
 }
 

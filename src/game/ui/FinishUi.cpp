@@ -1,3 +1,4 @@
+#include "game/ads/AnalyticsManager.h"
 #include "game/ui/FinishUi.h"
 
 #include <algorithm>
@@ -149,7 +150,7 @@ void FinishUi::ShowFinishButtons() {
                 SetActive(tryAgainWithoutVideoButton.Get(), true);
             } else {
                 SetActive(tryAgainVideoButton.Get(), true);
-                // The analytics report of the offered video joins here with the analytics client.
+                if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->RewardedButtonShown();
             }
             break;
     }

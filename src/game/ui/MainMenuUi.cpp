@@ -1,3 +1,4 @@
+#include "game/ads/AnalyticsManager.h"
 #include "game/ui/MainMenuUi.h"
 
 #include <algorithm>
@@ -163,6 +164,7 @@ int MainMenuUi::GetFirstUncompletedMapIndex() const {
 
 void MainMenuUi::OnRecordButtonClicked() {
     if (UiManagerNew* ui = UiManagerNew::Instance.Get()) ui->ShowPanel(PanelType::WorldRecord);
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->WorldRecordButtonClicked();
 }
 
 void MainMenuUi::OnLoadingFinished() {

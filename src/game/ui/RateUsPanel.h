@@ -1,5 +1,7 @@
 #pragma once
-// The rate-us panel: a title and two buttons; for now either button just closes it.
+// The rate-us panel, the dialog of a rating request: rating opens the game's store page (where the
+// platform has one) and closes; declining only closes. Neither choice is stored: the next request
+// comes from the rating counter, which lives only as long as the run.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Button.h"
@@ -16,6 +18,7 @@ public:
         v("rateButton", rateButton);
     }
     void Start() override;
+    void Rate();
     void Close();
 };
 

@@ -1,3 +1,4 @@
+#include "game/ads/AnalyticsManager.h"
 #include "game/ui/RecordMapItem.h"
 
 #include "engine/core/ComponentRegistry.h"
@@ -66,6 +67,7 @@ void RecordMapItem::UpdateValues() {
 void RecordMapItem::OnBreakClicked() {
     if (auto* panel = WorldRecordUi::Find()) panel->SetNewMapID(mapID);
     if (auto* gm = GameManager::Instance.Get()) gm->StartGameToWorldRecord(mapID);
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->PlayMapForWorldRecord();
 }
 
 }  // namespace GameUI

@@ -11,6 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/services/Prefs.h"
 #include "game/ads/AdsMediationController.h"
+#include "game/ads/AnalyticsManager.h"
+#include "game/ads/SocialAnalyticsManager.h"
+#include "game/ads/ZarnRatingController.h"
 #include "game/common/GameStatics.h"
 #include "game/flow/BasicCoroutineHandler.h"
 #include "game/flow/FirebaseController.h"
@@ -21,7 +24,6 @@
 #include "game/progress/SeasonProgress.h"
 #include "game/props/CoinManager.h"
 #include "game/racers/AiSkinManager.h"
-#include "game/racers/AnalyticsManager.h"
 #include "game/racers/CameraFollower.h"
 #include "game/racers/Controller.h"
 #include "game/racers/SettingsManager.h"
@@ -113,6 +115,9 @@ TEST_F(GameStaticsTest, EverySingleManagerSlotIsFreedForTheNextScene) {
         Claim("CameraFollower", CameraFollower::main),
         Claim("CoinManager", CoinManager::instance),
         Claim("AdsMediationController", AdsMediationController::instance),
+        Claim("AnalyticsManager", AnalyticsManager::instance),
+        Claim("SocialAnalyticsManager", SocialAnalyticsManager::instance),
+        Claim("ZarnRatingController", ZarnRatingController::instance),
         Claim("SettingsManager", SettingsManager::instance),
         Claim("StoreManager", StoreManager::Instance),
         Claim("AiSkinManager", AiSkinManager::instance),
@@ -140,8 +145,7 @@ TEST_F(GameStaticsTest, TuningFlagsCountersAndCachedValuesReturnToTheirStartUpVa
     GameManager::DEVELOPMENT_MODE = true;
     GameManager::privacyPolicyUrl = "http://example.invalid/policy";
     PlayerData::minJumpTapHeight = 200.0f;
-    AnalyticsManager::GameWinEvent(1);
-    AnalyticsManager::GameLoseEvent(1);
+    RatingRequestCounter::count = 3;
     SeasonProgress::Instance().lastResult = SeasonResult::SeasonCompleted;
     RecordManager& records = RecordManager::Instance();
     records.StartClock();
@@ -157,8 +161,7 @@ TEST_F(GameStaticsTest, TuningFlagsCountersAndCachedValuesReturnToTheirStartUpVa
     EXPECT_FALSE(GameManager::DEVELOPMENT_MODE);
     EXPECT_EQ(GameManager::privacyPolicyUrl, "");
     EXPECT_EQ(PlayerData::minJumpTapHeight, 0.0f);
-    EXPECT_EQ(AnalyticsManager::wins, 0);
-    EXPECT_EQ(AnalyticsManager::losses, 0);
+    EXPECT_EQ(RatingRequestCounter::count, 0);
     EXPECT_EQ(SeasonProgress::Instance().lastResult, SeasonResult::Failed);
     EXPECT_FALSE(records.isRunning);
     EXPECT_EQ(records.GetElapsedTime(), 0.0f);

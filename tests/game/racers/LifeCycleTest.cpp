@@ -7,7 +7,7 @@
 #include "game/props/PolePlatform.h"
 #include "game/racers/rides/PoleControl.h"
 #include "game/racers/rides/SwingControl.h"
-#include "game/racers/AnalyticsManager.h"
+#include "game/ads/AnalyticsManager.h"
 #include "game/racers/CharacterBase.h"
 #include "game/racers/CollisionManager.h"
 #include "game/racers/RootMotionManager.h"
@@ -404,7 +404,8 @@ TEST_F(RacerTest, OnlyTheHumanRacerReportsItsResultAndItsLaps) {
     StartRace();
     Controller* human = Racer("Player");
     Controller* ai = Racer("AIPlayer");
-    AnalyticsManager::wins = AnalyticsManager::losses = 0;
+    engine::Engine::CreateObject("analytics")->AddComponent<AnalyticsManager>();
+    engine::LogCapture log;
     struct Case {
         bool bonus, record;
         int rank;
@@ -415,8 +416,8 @@ TEST_F(RacerTest, OnlyTheHumanRacerReportsItsResultAndItsLaps) {
         gm->isRecordMode = tc.record;
         human->OnGameFinished(GameMode::fixedLap, tc.rank);
             ai->OnGameFinished(GameMode::fixedLap, tc.rank);
-            EXPECT_EQ(AnalyticsManager::wins, tc.wins);
-        EXPECT_EQ(AnalyticsManager::losses, tc.losses);
+            EXPECT_EQ(log.Count("Analytic Game Win Map"), tc.wins);
+        EXPECT_EQ(log.Count("Analytic Game Lose Map"), tc.losses);
     }
     // Laps reach the HUD from the human racer only; in battle royale only with ShowLapOnBR.
     // (The flow's lap rules run inside each lap event and may finish or eliminate the racer.)

@@ -1,0 +1,5 @@
+#include "game/ads/NativeAdClickHandler.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+REGISTER_COMPONENT(NativeAdClickHandler);

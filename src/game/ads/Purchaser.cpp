@@ -1,0 +1,5 @@
+#include "game/ads/Purchaser.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+REGISTER_COMPONENT(Purchaser);
