@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "engine/services/Prefs.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/Window.h"
 
@@ -198,16 +199,29 @@ TEST(Window, ReadmeScreenshots) {
         const char* lang;
         const char* at;
         bool ownCourse;
+        int season = 0;  // else a player in this season wearing a bought shirt
+        const char* seed = "3";
     } shots[] = {{"countdown-en.png", "en_US.UTF-8", "8.4", false},
                  {"race-ko.png", "ko_KR.UTF-8", "20", false},
                  {"coins-ru.png", "ru_RU.UTF-8", "11.2", true},
-                 {"climb-ja.png", "ja_JP.UTF-8", "13.6", true}};
+                 {"climb-ja.png", "ja_JP.UTF-8", "13.6", true},
+                 {"looks-search-en.png", "en_US.UTF-8", "5.4", false, 8, "1"}};
     for (const Shot& s : shots) {
         TempDir data("window-readme-data");
+        if (s.season) {
+            engine::Prefs::Open(data.path / "prefs.sqlite3");
+            engine::Prefs::SetInt("CurrentSeason", s.season);
+            engine::Prefs::SetString("PurchasedStoreItems_Tshirt", "_5_");
+            engine::Prefs::SetInt("StoreItemInUse_Tshirt", 5);
+            engine::Prefs::Close();
+        }
         const fs::path& assets = s.ownCourse ? showcase.path : maps.path;
-        auto r = RunWith({{"LEAPWAY_ASSETS", assets.string()}, {"LANG", s.lang}, {"LC_ALL", std::nullopt},
+        // The looks are the shipped scene's own: its assets as they stand.
+        std::optional<std::string> assetsDir = assets.string();
+        if (s.season) assetsDir = std::nullopt;
+        auto r = RunWith({{"LEAPWAY_ASSETS", assetsDir}, {"LANG", s.lang}, {"LC_ALL", std::nullopt},
                           {"LC_MESSAGES", std::nullopt}},
-                         {LEAPWAY_BINARY, "--window", "1280x720", "--seed", "3", "--autoplay", "--data-dir",
+                         {LEAPWAY_BINARY, "--window", "1280x720", "--seed", s.seed, "--autoplay", "--data-dir",
                           data.path.string(), "--screenshot", (fs::path(dir) / s.file).string(), "--at", s.at});
         EXPECT_EQ(r.exitCode, 0) << s.file << "\n" << r.output;
     }

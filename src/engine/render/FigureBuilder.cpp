@@ -135,13 +135,13 @@ struct PartSink {
         out.push_back({kind, toWorld * local, color, torso, detail});
     }
     // A rounded limb from a to b; the ends reach a little past the joints so the limbs join up.
-    void Segment(const Vector3& a, const Vector3& b, float radius, const Color& color) {
+    void Segment(const Vector3& a, const Vector3& b, float radius, const Color& color, bool torso = false) {
         Vector3 d = b - a;
         float len = d.magnitude();
         Quaternion rot =
             len > 1e-5f ? Quaternion::FromToRotation(Vector3::up(), d / len) : Quaternion::identity();
         float sy = std::max(len * 0.5f + radius * 0.5f, radius);
-        Add(MeshKind::Capsule, Matrix4::TRS((a + b) * 0.5f, rot, {radius * 2, sy, radius * 2}), color);
+        Add(MeshKind::Capsule, Matrix4::TRS((a + b) * 0.5f, rot, {radius * 2, sy, radius * 2}), color, torso);
     }
     void Ball(const Vector3& c, float radius, const Color& color) {
         Add(MeshKind::Sphere, Matrix4::TRS(c, Quaternion::identity(), Vector3::one() * (radius * 2)), color);
@@ -443,7 +443,8 @@ void FigureBuilder::Build(const FigureDesc& figure, std::vector<FigurePart>& out
         Vector3 elbow = shoulder + dir3(upper) * s.upperArm;
         Vector3 lowerDir = dir3(upper + j.elbow[i]);
         Vector3 wrist = elbow + lowerDir * s.lowerArm;
-        sink.Segment(shoulder, elbow, s.armRadius * 1.08f, shirt);
+        // Sleeves are cut from the shirt's own cloth, texture and all.
+        sink.Segment(shoulder, elbow, s.armRadius * 1.08f, shirt, true);
         sink.Segment(elbow, wrist, s.armRadius * 0.9f, skin);
         sink.Ball(wrist + lowerDir * (s.armRadius * 0.7f), s.armRadius * 1.25f, skin);
     }
