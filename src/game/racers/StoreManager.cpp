@@ -10,6 +10,7 @@
 #include "engine/core/Resources.h"
 #include "engine/services/Prefs.h"
 #include "game/ads/AdsMediationController.h"
+#include "game/ads/AnalyticsManager.h"
 #include "game/flow/GameManager.h"
 #include "game/progress/SaturatingAdd.h"
 
@@ -200,6 +201,7 @@ void StoreManager::RefreshAccessors() {
 }
 
 void StoreManager::OnCoinRewardClicked() {
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->FreeGoldButtonClicked();
     AdsMediationController* ads = AdsMediationController::instance.Get();
     if (!ads) return;
     engine::Handle<StoreManager> self(this);
@@ -211,6 +213,7 @@ void StoreManager::OnCoinRewardClicked() {
 void StoreManager::OnCoinRewardGranted() {
     const int gold = SaturatingAdd(Gold(), kCoinReward);
     engine::Log::Info("store: free gold +" + std::to_string(kCoinReward) + ", gold " + std::to_string(gold));
+    if (AnalyticsManager* analytics = AnalyticsManager::instance.Get()) analytics->FreeGoldButtonCompleted();
     if (GameManager* game = GameManager::Instance.Get())
         game->SetGoldCount(gold);
     else
