@@ -1,6 +1,7 @@
 #include "game/common/GameStatics.h"
 
 #include "game/ads/AdsMediationController.h"
+#include "game/ads/AdsStateController.h"
 #include "game/ads/AnalyticsManager.h"
 #include "game/ads/SocialAnalyticsManager.h"
 #include "game/ads/ZarnRatingController.h"
@@ -53,6 +54,7 @@ void ResetGameStatics() {
     CameraFollower::main = nullptr;
     CoinManager::instance = nullptr;
     AdsMediationController::instance = nullptr;
+    AdsStateController::instance = nullptr;
     SettingsManager::instance = nullptr;
     StoreManager::Instance = nullptr;
     AiSkinManager::instance = nullptr;
