@@ -20,6 +20,7 @@
 #include "game/common/Enums.h"
 #include "game/flow/GameManager.h"
 #include "game/racers/Controller.h"
+#include "game/ui/TesterPanel.h"
 #include "game/ui/WorldRecordUi.h"
 
 namespace {
@@ -44,6 +45,7 @@ bool GameApp::Init() {
     engine::Screen::width = cmd.windowWidth;
     engine::Screen::height = cmd.windowHeight;
     GameUI::WorldRecordUi::recordButtonForced = cmd.tester;
+    GameUI::TesterPanel::testerSettingsOn = cmd.tester;
     engine::Engine::SetScenes({"scenes/main.json"});
     if (!engine::Engine::LoadSceneNow(0)) {
         std::cerr << "leapway: scene 0 (assets/scenes/main.json) could not be loaded; see the messages above\n";

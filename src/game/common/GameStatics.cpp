@@ -17,6 +17,8 @@
 #include "game/racers/CameraFollower.h"
 #include "game/racers/Controller.h"
 #include "game/racers/SettingsManager.h"
+#include "game/flow/TimerTevo.h"
+#include "game/ui/TesterPanel.h"
 #include "game/racers/StoreManager.h"
 #include "game/ui/UiManagerNew.h"
 #include "game/standings/RankingManager.h"
@@ -56,6 +58,8 @@ void ResetGameStatics() {
     AdsMediationController::instance = nullptr;
     AdsStateController::instance = nullptr;
     SettingsManager::instance = nullptr;
+    TimerTevo::instance = nullptr;
+    GameUI::TesterPanel::testerSettingsOn = false;
     StoreManager::Instance = nullptr;
     AiSkinManager::instance = nullptr;
     GameUI::UiManagerNew::Instance = nullptr;

@@ -31,6 +31,8 @@
 #include "game/racers/AIPlayerNew.h"
 #include "game/racers/CameraFollower.h"
 #include "game/racers/Controller.h"
+#include "game/racers/SettingsManager.h"
+#include "game/flow/TimerTevo.h"
 #include "game/ui/MainMenuUi.h"
 
 REGISTER_COMPONENT(GameManager);
@@ -306,8 +308,8 @@ int GameManager::ClampRacerCount(int count) const {
 }
 
 int GameManager::MarketingLevelCount() const {
-    // The tester panel's showcase count arrives with the tester settings; without them there is none.
-    return 0;
+    const SettingsManager* tester = SettingsManager::instance.Get();
+    return tester ? tester->marketingLevelCount : 0;
 }
 
 void GameManager::ShowPanel(PanelType panel) {
@@ -343,7 +345,10 @@ void GameManager::StartSearching() {
     isBonusMode = false;
     gameMode = defaultGameMode;
     ChooseMap();
-    activePlayerCount = gameMode == GameMode::fixedLap ? 4 : GetPlayerCountOnBattleRoyale(currentMapIndex + 1);
+    const SettingsManager* tester = SettingsManager::instance.Get();
+    activePlayerCount = tester && tester->isOnePlayer    ? 1
+                        : gameMode == GameMode::fixedLap ? 4
+                                                         : GetPlayerCountOnBattleRoyale(currentMapIndex + 1);
     activePlayerCount = ClampRacerCount(activePlayerCount);
     lapCount = 3;
     StartSearchingEvent.Invoke();
@@ -369,9 +374,23 @@ int FirstUncompleted(const std::vector<int>& mapList) {
 }  // namespace
 
 void GameManager::ChooseMap() {
-    // The tester panel's map rules (its own map, the showcase maps) come first once the tester
-    // settings carry them.
     const int levelCount = static_cast<int>(levels.size());
+    if (const SettingsManager* tester = SettingsManager::instance.Get()) {
+        if (tester->useCustomMap) {
+            currentMapIndex = testMapIndex;
+            return;
+        }
+        if (tester->useMarketingMaps) {
+            // The showcase levels sit at the end of the level list; without any, the index would
+            // point past it.
+            const int index = levelCount + tester->marketingMapID - tester->marketingLevelCount;
+            if (tester->marketingLevelCount > 0 && index >= 0 && index < levelCount) {
+                testMapIndex = currentMapIndex = index;
+                return;
+            }
+            engine::Log::Warning("tester: no showcase level to play; the map is chosen as usual");
+        }
+    }
     if (isBonusMode) {
         const int stored = GetLastBonusLevelID();
         engine::Log::Info("LastBonusLevelID: " + std::to_string(stored));
@@ -420,7 +439,8 @@ void GameManager::StartGame() {
     }
     ThemeManager* theme = ThemeManager::Instance.Get();
     if (theme) {
-        theme->ChangeThemeForRace();
+        const SettingsManager* tester = SettingsManager::instance.Get();
+        if (!tester || !tester->useCustomTheme) theme->ChangeThemeForRace();
         theme->ChangeBackgroundType(FirebaseController::BackgroundType);
     }
     finishedPlayers.clear();
@@ -495,6 +515,7 @@ engine::Routine GameManager::CountdownSequence() {
     raceDecided = false;
     countdownRunning = false;
     GameStartedEvent.Invoke(currentLevel.Get());
+    if (TimerTevo* timer = TimerTevo::instance.Get()) timer->StartTimer();
     RecordManager::Instance().StartClock();
 }
 
@@ -629,6 +650,8 @@ void GameManager::HandleBattleRoyaleLap(Controller* racer) {
 
 void GameManager::FinishSequence(Controller* racer, bool win, int rank) {
     if (!racer) return;
+    // The tester's run ends with the player's race in either mode.
+    if (TimerTevo* timer = TimerTevo::instance.Get()) timer->EndTimer();
     StartRoutine(FinishSequenceRoutine(engine::Handle<Controller>(racer), win, rank));
 }
 

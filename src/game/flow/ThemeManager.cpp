@@ -9,6 +9,7 @@
 #include "engine/render/Background.h"
 #include "engine/render/MaterialLibrary.h"
 #include "game/flow/FirebaseController.h"
+#include "game/racers/SettingsManager.h"
 
 using engine::Color;
 using engine::Json;
@@ -132,9 +133,15 @@ void ThemeManager::ChangeNewTheme() {
 }
 
 void ThemeManager::ChangeBackgroundType(int type) {
+    if (SettingsManager* tester = SettingsManager::instance.Get(); tester && tester->useCustomBG) return;
     if (type < 0 || type > 2) type = engine::Random::Range(0, 3);
     backgroundType = type;
     ShowBackground(type);
+}
+
+void ThemeManager::ShowBackgroundPlane(int type) {
+    backgroundType = ((type % 3) + 3) % 3;
+    ShowBackground(backgroundType);
 }
 
 void ThemeManager::ShowBackground(int type) {

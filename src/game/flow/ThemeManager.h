@@ -65,6 +65,8 @@ public:
     void ChangeTheme();
     void ChangeNewTheme();
     void ChangeBackgroundType(int type);
+    // Shows one sky style (0 tiled, 1 one colour, 2 gradient) whatever the tester freeze says.
+    void ShowBackgroundPlane(int type);
     // The theme change a race start makes, by the tuning value.
     void ChangeThemeForRace();
     // Reads the two lists from a themes JSON text; false (lists left as they were) on bad input.
