@@ -13,6 +13,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerDownHandler.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ads/AdOverlay.h"
 #include "game/ads/AdsMediationController.h"
 #include "game/racers/StoreManager.h"
 #include "game/ui/RateUsPanel.h"
@@ -107,6 +108,13 @@ Button* ScreenPresser::StoreChoice() {
 }
 
 Button* ScreenPresser::Choose(float& delay) {
+    // An ad on screen covers everything: it is closed once it may close, so a rewarded video is
+    // always watched to its end.
+    if (AdOverlay* ad = AdOverlay::instance.Get(); ad && ad->AdShown()) {
+        delay = choiceDelay;
+        Button* close = ad->closeButton.Get();
+        return Pressable(close) ? close : nullptr;
+    }
     GameUI::UiManagerNew* ui = GameUI::UiManagerNew::Instance.Get();
     if (!ui) return nullptr;
     struct Offer {
@@ -167,7 +175,9 @@ void ScreenPresser::Update() {
         current = choice;
         currentSince = now;
     }
-    if (!choice || now - currentSince < delay - 1e-4f || engine::Input::Blocked()) return;
+    // Blocked input reaches only the ad on screen.
+    const bool adShown = AdOverlay::instance && AdOverlay::instance->AdShown();
+    if (!choice || now - currentSince < delay - 1e-4f || (engine::Input::Blocked() && !adShown)) return;
     // Something above the button (the loading screen) takes the press: wait until it is gone.
     if (!Reaches(choice)) {
         currentSince = now;

@@ -16,6 +16,7 @@ struct Ev {
 };
 std::vector<Ev> queue;
 bool downNow = false, upNow = false, held = false, releaseNext = false, blocked = false;
+bool blockedDown = false, blockedUp = false, blockedHeld = false;
 Vector2 pointer;
 bool keys[5] = {};
 std::string text;
@@ -47,9 +48,12 @@ void Input::QueueText(const std::string& s) { queue.push_back({EvKind::Text, {},
 void Input::QueueTap(Vector2 p) { queue.push_back({EvKind::Tap, p}); }
 void Input::SetBlocked(bool b) { blocked = b; }
 bool Input::Blocked() { return blocked; }
+bool Input::GetBlockedPointerDown() { return blockedDown; }
+bool Input::GetBlockedPointerUp() { return blockedUp; }
 
 void Input::Sample() {
     downNow = upNow = false;
+    blockedDown = blockedUp = false;
     for (bool& k : keys) k = false;
     text.clear();
     if (releaseNext) {
@@ -62,11 +66,13 @@ void Input::Sample() {
             case EvKind::Down:
                 pointer = e.pos;
                 if (!blocked) { downNow = true; held = true; }
+                else { blockedDown = true; blockedHeld = true; }
                 break;
             case EvKind::Up:
                 pointer = e.pos;
                 if (held) upNow = true;
-                held = false;
+                if (blockedHeld && blocked) blockedUp = true;
+                held = blockedHeld = false;
                 break;
             case EvKind::Move: pointer = e.pos; break;
             case EvKind::Key:
@@ -86,6 +92,7 @@ void Input::Sample() {
             case EvKind::Tap:
                 pointer = e.pos;
                 if (!blocked) { downNow = true; held = true; releaseNext = true; }
+                else blockedDown = blockedUp = true;
                 break;
         }
     }
@@ -95,6 +102,7 @@ void Input::Sample() {
 void Input::Reset() {
     queue.clear();
     downNow = upNow = held = releaseNext = blocked = false;
+    blockedDown = blockedUp = blockedHeld = false;
     for (bool& k : keys) k = false;
     text.clear();
     composition.clear();

@@ -52,6 +52,10 @@ public:
     // While true (an ad covers the game), presses are swallowed.
     static void SetBlocked(bool blocked);
     static bool Blocked();
+    // The presses swallowed this frame while blocked, at mousePosition(), for the screen that blocks
+    // them (the ad on screen routes them to its own buttons). A tap brings both in one frame.
+    static bool GetBlockedPointerDown();
+    static bool GetBlockedPointerUp();
 
     static void Sample();  // engine frame phase 1
     static void Reset();

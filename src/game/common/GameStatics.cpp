@@ -55,7 +55,7 @@ void ResetGameStatics() {
     RankingManager::Instance = nullptr;
     CameraFollower::main = nullptr;
     CoinManager::instance = nullptr;
-    AdsMediationController::instance = nullptr;
+    AdsMediationController::ResetStatics();
     AdsStateController::instance = nullptr;
     SettingsManager::instance = nullptr;
     TimerTevo::instance = nullptr;

@@ -2,6 +2,7 @@
 // waits for it.
 #include "game/flow/FlowTestSupport.h"
 #include "game/ads/AdsMediationController.h"
+#include "game/ads/AdsTestSupport.h"
 #include "game/flow/BasicCoroutineHandler.h"
 #include "game/progress/SeasonProgress.h"
 
@@ -13,10 +14,18 @@ protected:
     AdsMediationController* ads = nullptr;
     // What happened, in order: "panel MainMenu", "interstitial", "rewarded", "search".
     std::vector<std::string> events;
+    // The ad networks' stand-ins as the next SetUp starts them.
+    engine::Json networks = engine::Json::object();
+    std::unique_ptr<engine::LogCapture> log;
 
     void SetUp() override {
         FlowTest::SetUp();
         events.clear();
+        engine::ServiceSettings::Reset();
+        adstest::Networks(networks);
+        adstest::SwitchedOn();
+        log.reset();
+        log = std::make_unique<engine::LogCapture>();
         Engine::CreateObject("runner")->AddComponent<BasicCoroutineHandler>();
         ads = Engine::CreateObject("ads")->AddComponent<AdsMediationController>();
         gm = NewManager();
@@ -28,7 +37,13 @@ protected:
         };
         GameManager::StartSearchingEvent.Subscribe([this] { events.push_back("search"); });
     }
-    int Interstitials() const { return ads->interstitialRequests; }
+    void TearDown() override {
+        log.reset();
+        FlowTest::TearDown();
+        engine::ServiceSettings::Reset();
+    }
+    int Interstitials() const { return adstest::InterstitialRequests(*log); }
+    int Rewarded() const { return adstest::RewardedRequests(*log); }
 };
 
 TEST_F(FinishChoiceTest, ChoicesAskForTheirAdThenSearchOrReturnToTheMenu) {
@@ -47,18 +62,24 @@ TEST_F(FinishChoiceTest, ChoicesAskForTheirAdThenSearchOrReturnToTheMenu) {
         SetUp();
         SeasonProgress::Instance().SetCurrentStage(c.stage);
         gm->SetUserActionOnFinish(c.choice);
+        // The paid retry's video plays to its end first; an interstitial is refused this early in the run.
+        if (c.rewarded) {
+            EXPECT_TRUE(adstest::WatchToEnd());
+        }
         EXPECT_EQ(events, c.events) << ToString(c.choice) << " at stage " << c.stage;
-        EXPECT_EQ(ads->interstitialRequests, c.interstitials);
-        EXPECT_EQ(ads->rewardedRequests, c.rewarded);
+        EXPECT_EQ(Interstitials(), c.interstitials);
+        EXPECT_EQ(Rewarded(), c.rewarded);
         EXPECT_EQ(gm->UserActionOnFinish(), c.choice);
     }
 }
 
 TEST_F(FinishChoiceTest, APaidRetryCountsOnlyOnceItsVideoEarnedTheReward) {
     for (bool ready : {true, false}) {
+        // Without a video, both networks fail every load.
+        networks = ready ? engine::Json::object()
+                         : engine::Json{{"primaryLoadSuccess", false}, {"secondaryLoadSuccess", false}};
         SetUp();
-        ads->rewardedVideoReady = ready;
-        ads->rewardEarned = false;
+        EXPECT_EQ(ads->isRewardedVideoReady(), ready);
         SeasonProgress::Instance().SetCurrentSeason(2);
         SeasonProgress::Instance().SetCurrentStage(1);
         // A lost race: the season progress now waits for the choice.
@@ -66,6 +87,9 @@ TEST_F(FinishChoiceTest, APaidRetryCountsOnlyOnceItsVideoEarnedTheReward) {
         gm->SetUserActionOnFinish(UserAction::TryAgain);
         EXPECT_EQ(gm->UserActionOnFinish(), UserAction::Nothing);
         EXPECT_TRUE(events.empty());
+        // A shown video that is not watched to its end: the system takes its screen away.
+        EXPECT_EQ(engine::ads::AdScreen::Current() != nullptr, ready);
+        engine::ads::AdScreen::DestroyScreen();
         Frame(3);
         EXPECT_EQ(SeasonProgress::Instance().GetCurrentStage(), 1);
         // The player leaves instead: the wait is still open and resets the stage.
@@ -76,12 +100,15 @@ TEST_F(FinishChoiceTest, APaidRetryCountsOnlyOnceItsVideoEarnedTheReward) {
         EXPECT_EQ(events, std::vector<std::string>{"panel MainMenu"});
     }
     // An earned reward: the retry is stored and the search starts; the stage stays.
+    networks = engine::Json::object();
     SetUp();
     SeasonProgress::Instance().SetCurrentSeason(2);
     SeasonProgress::Instance().SetCurrentStage(1);
     GameManager::GameFinishedEvent.Invoke(GameMode::battleRoyale, 3);
     gm->SetUserActionOnFinish(UserAction::TryAgain);
-    EXPECT_EQ(gm->UserActionOnFinish(), UserAction::TryAgain);
+    EXPECT_TRUE(events.empty());
+    // The reward arrives within a frame, and the season progress takes the stored retry in it.
+    ASSERT_TRUE(adstest::WatchToEnd());
     EXPECT_EQ(events, std::vector<std::string>{"search"});
     Frame(2);
     EXPECT_EQ(SeasonProgress::Instance().GetCurrentStage(), 1);
@@ -116,7 +143,7 @@ TEST_F(FinishChoiceTest, CompletingASeasonShowsTheMenuBeforeTheNextSearch) {
         gm->SetUserActionOnFinish(UserAction::CompleteSeason);
         EXPECT_EQ(events, c.events) << "season " << c.newSeason;
         EXPECT_EQ(gm->showMapPopup, c.popup) << "season " << c.newSeason;
-        EXPECT_EQ(Interstitials(), c.events.size() == 2 ? 1 : 0);
+        EXPECT_EQ(adstest::InterstitialRequests(log), c.events.size() == 2 ? 1 : 0);
         EXPECT_TRUE(log.Contains("complete season: " + std::to_string(c.newSeason) + " --- " +
                                  (c.events.size() == 2 ? "False" : "True")));
     }

@@ -8,6 +8,7 @@
 #include "engine/services/Prefs.h"
 #include "engine/ui/Button.h"
 #include "game/ads/AdsMediationController.h"
+#include "game/ads/AdsTestSupport.h"
 #include "game/common/Enums.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/BonusFinishUi.h"
@@ -22,10 +23,16 @@ class BonusFinishUiTest : public GameTestBase {
 protected:
     BonusFinishUi* ui = nullptr;
     int hides = 0, menus = 0;
+    std::unique_ptr<engine::LogCapture> log;
 
     void SetUp() override {
         GameTestBase::SetUp();
         engine::Prefs::DeleteAll();
+        engine::ServiceSettings::Reset();
+        adstest::Networks();
+        adstest::SwitchedOn();
+        log.reset();
+        log = std::make_unique<engine::LogCapture>();
         LoadFixture("ui/bonus-screens.json");
         auto all = engine::Engine::FindObjectsInScene<BonusFinishUi>();
         ASSERT_EQ(all.size(), 1u);
@@ -44,6 +51,17 @@ protected:
         ASSERT_NE(b, nullptr);
         b->Click();
     }
+    void TearDown() override {
+        log.reset();
+        GameTestBase::TearDown();
+        engine::ServiceSettings::Reset();
+    }
+    // The networks have a rewarded video for the mediator, or fail every load.
+    static void VideoReady(bool ready) {
+        adstest::Restart(ready ? engine::Json::object() : adstest::NoFill());
+        ASSERT_EQ(AdsMediationController::instance->isRewardedVideoReady(), ready);
+    }
+    int Asked() const { return adstest::RewardedRequests(*log); }
     engine::ui::Button* RaceAgain() const { return ui->raceAgainButton->GetComponent<engine::ui::Button>(); }
 };
 
@@ -62,7 +80,7 @@ TEST_F(BonusFinishUiTest, ShowsTheCoinsTheReplayOnlyWithAVideoAndOneLanguagesTit
         SCOPED_TRACE(std::to_string(c.coins) + " " + ToString(c.lang));
         ui->gameObject()->SetActive(false);
         MultiLanguageControl::Instance->SetCurrentLanguage(c.lang);
-        AdsMediationController::instance->rewardedVideoReady = c.videoReady;
+        VideoReady(c.videoReady);
         ui->SetupPanel(c.coins);
         const bool en = c.lang == LanguageType::EN;
         EXPECT_TRUE(ui->gameObject()->activeInHierarchy());
@@ -78,7 +96,6 @@ TEST_F(BonusFinishUiTest, ShowsTheCoinsTheReplayOnlyWithAVideoAndOneLanguagesTit
 }
 
 TEST_F(BonusFinishUiTest, RaceAgainReplaysOnlyAfterAWatchedVideo) {
-    auto* ads = AdsMediationController::instance.Get();
     auto* gm = GameManager::Instance.Get();
     struct Case {
         bool ready, earned, replays;
@@ -90,10 +107,16 @@ TEST_F(BonusFinishUiTest, RaceAgainReplaysOnlyAfterAWatchedVideo) {
         SCOPED_TRACE(std::to_string(c.ready) + std::to_string(c.earned));
         hides = 0;
         gm->restartBonus = false;
-        ads->rewardedVideoReady = c.ready;
-        ads->rewardEarned = c.earned;
+        VideoReady(c.ready);
         ui->SetupPanel(3);
         Press(RaceAgain());
+        EXPECT_FALSE(gm->restartBonus);  // not before the video has played
+        if (c.earned) {
+            EXPECT_TRUE(adstest::WatchToEnd());
+        } else {
+            engine::ads::AdScreen::DestroyScreen();
+        }
+        Frame(2);
         EXPECT_EQ(gm->restartBonus, c.replays);
         EXPECT_EQ(hides, c.replays ? 1 : 0);
         EXPECT_EQ(ui->gameObject()->activeSelf(), !c.replays);
@@ -101,13 +124,14 @@ TEST_F(BonusFinishUiTest, RaceAgainReplaysOnlyAfterAWatchedVideo) {
     // A video that stops being ready while the screen shows: the press asks, and nothing happens.
     hides = 0;
     gm->restartBonus = false;
-    ads->rewardedVideoReady = true;
-    ads->rewardEarned = true;
+    VideoReady(true);
     ui->SetupPanel(3);
-    ads->rewardedVideoReady = false;
-    const int asked = ads->rewardedRequests;
+    VideoReady(false);
+    const int asked = Asked();
     ui->RaceAgainButtonClicked();
-    EXPECT_EQ(ads->rewardedRequests, asked + 1);
+    Frame(3);
+    EXPECT_EQ(Asked(), asked + 1);
+    EXPECT_EQ(engine::ads::AdScreen::Current(), nullptr);
     EXPECT_FALSE(gm->restartBonus);
     EXPECT_EQ(hides, 0);
     EXPECT_TRUE(ui->gameObject()->activeSelf());
@@ -116,14 +140,14 @@ TEST_F(BonusFinishUiTest, RaceAgainReplaysOnlyAfterAWatchedVideo) {
 TEST_F(BonusFinishUiTest, ExitLeavesForTheMenu) {
     auto* gm = GameManager::Instance.Get();
     gm->restartBonus = true;
-    AdsMediationController::instance->rewardedVideoReady = false;
+    VideoReady(false);
     ui->SetupPanel(12);
     Press(ui->exitButton.Get());
     EXPECT_FALSE(gm->restartBonus);
     EXPECT_EQ(hides, 1);
     EXPECT_EQ(menus, 1);
     EXPECT_FALSE(ui->gameObject()->activeSelf());
-    EXPECT_EQ(AdsMediationController::instance->rewardedRequests, 0);
+    EXPECT_EQ(Asked(), 0);
 }
 
 // The screens' labels get their texts from the language controller, the loading text with its dots.

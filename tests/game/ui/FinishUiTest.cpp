@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/services/Prefs.h"
 #include "game/ads/AdsMediationController.h"
+#include "game/ads/AdsTestSupport.h"
 #include "game/flow/FirebaseController.h"
 #include "game/flow/GameManager.h"
 #include "game/progress/RecordManager.h"
@@ -22,8 +23,13 @@ class FinishUiTest : public GameTestBase {
 protected:
     FinishUi* ui = nullptr;
     GameManager* gm = nullptr;
+    std::unique_ptr<engine::LogCapture> log;
     void SetUp() override {
         GameTestBase::SetUp();
+        engine::ServiceSettings::Reset();
+        adstest::Networks();
+        log.reset();
+        log = std::make_unique<engine::LogCapture>();
         LoadFixture("ui/hud-finish-scene.json");
         MultiLanguageControl::Instance->SetCurrentLanguage(LanguageType::EN);
         ui = engine::Engine::FindObjectOfType<FinishUi>(true);
@@ -36,6 +42,11 @@ protected:
         Frame();
         GameManager::LoadingFinishedEvent.Invoke();  // the bars are laid out once loading ends
         ui->Show(true);
+    }
+    void TearDown() override {
+        log.reset();
+        GameTestBase::TearDown();
+        engine::ServiceSettings::Reset();
     }
     void Season(SeasonResult r, int stage) {
         SeasonProgress::Instance().lastResult = r;
@@ -70,7 +81,8 @@ TEST_F(FinishUiTest, ChoicesFollowTheResultTheStageAndTheRewardedRetry) {
         SCOPED_TRACE(c.name);
         Season(c.result, c.stage);
         FirebaseController::SeasonRewardedStatus = c.rewardedRetry;
-        AdsMediationController::instance->rewardedVideoReady = c.videoReady;
+        adstest::Restart(c.videoReady ? engine::Json::object() : adstest::NoFill());
+        ASSERT_EQ(AdsMediationController::instance->isRewardedVideoReady(), c.videoReady);
         ui->UpdateFinishUi(GameMode::fixedLap, 1);
         EXPECT_FALSE(On(ui->nextMatchButton) || On(ui->seasonCompletedButton) || On(ui->tryAgainWithoutVideoButton) ||
                      On(ui->tryAgainVideoButton) || ui->triangle->gameObject()->activeSelf());
@@ -86,9 +98,14 @@ TEST_F(FinishUiTest, ChoicesFollowTheResultTheStageAndTheRewardedRetry) {
         if (c.season) { EXPECT_EQ(Sends(ui->seasonCompletedButton), UserAction::CompleteSeason); }
         if (c.retry) { EXPECT_EQ(Sends(ui->tryAgainWithoutVideoButton), UserAction::TryAgain); }
         if (c.retryVideo) {
-            const int before = AdsMediationController::instance->rewardedRequests;
-            EXPECT_EQ(Sends(ui->tryAgainVideoButton), UserAction::TryAgain);
-            EXPECT_EQ(AdsMediationController::instance->rewardedRequests, before + 1);
+            // The paid retry is the player's choice once its video has been watched to the end.
+            const int before = adstest::RewardedRequests(*log);
+            gm->SetUserActionOnFinish(UserAction::Nothing);
+            ui->tryAgainVideoButton->Click();
+            EXPECT_EQ(adstest::RewardedRequests(*log), before + 1);
+            EXPECT_EQ(gm->UserActionOnFinish(), UserAction::Nothing);
+            EXPECT_TRUE(adstest::WatchToEnd());
+            EXPECT_EQ(gm->UserActionOnFinish(), UserAction::TryAgain);
         }
         Season(c.result, c.stage);  // the choices above may have moved the season on
         EXPECT_EQ(Sends(ui->returnToMainMenuButton), c.backSends);
