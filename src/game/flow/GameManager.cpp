@@ -125,6 +125,9 @@ void GameManager::NumberPlayers() {
 
 void GameManager::SetGoldCount(int value) {
     if (value == goldCount) return;
+    // The gold ledger: every change with its step, so a run's log adds up to the stored gold.
+    engine::Log::Info("gold " + std::to_string(value) + " (" + (value > goldCount ? "+" : "") +
+                      std::to_string(static_cast<long long>(value) - goldCount) + ")");
     goldCount = value;
     engine::Prefs::SetInt(kGoldKey, value);
     GoldCountChanged.Invoke(value);
