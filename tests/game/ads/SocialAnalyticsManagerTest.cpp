@@ -104,6 +104,12 @@ TEST_F(SocialAnalyticsManagerTest, ACopyInAReloadedSceneRemovesItselfAndStartsNo
     EXPECT_TRUE(first->gameObject()->dontDestroyOnLoad);
     EXPECT_EQ(SocialClient::InitCalls(), inits);
     EXPECT_EQ(SocialClient::ActivateCalls(), activations);
+    // Every enable asks the analytics client to start; it starts once.
+    engine::LogCapture log;
+    first->SetEnabled(false);
+    first->SetEnabled(true);
+    EXPECT_GE(engine::AnalyticsClient::InitializeCalls(), 2);
+    EXPECT_EQ(log.Count("analytics: client started"), 0);
 }
 
 }  // namespace
