@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/ui/InputField.h"
 #include "game/flow/GameManager.h"
 
 REGISTER_COMPONENT(TevoSceneGec);
@@ -19,7 +20,11 @@ void TevoSceneGec::Start() {
 }
 
 void TevoSceneGec::Update() {
-    if (engine::Input::GetKeyDown(engine::Key::L)) ReloadFirstScene();
+    if (!engine::Input::GetKeyDown(engine::Key::L)) return;
+    // An L typed into the nickname is a letter, not a reload.
+    for (engine::ui::InputField* field : engine::Engine::FindObjectsOfType<engine::ui::InputField>())
+        if (field->focused) return;
+    ReloadFirstScene();
 }
 
 void TevoSceneGec::ReloadFirstScene() {

@@ -1,5 +1,6 @@
 #pragma once
-// The tester's scene reloader: the L key loads the first scene again through the game manager.
+// The tester's scene reloader: the L key loads the first scene again through the game manager
+// (not while a text field takes the typing).
 #include "engine/core/Component.h"
 
 class TevoSceneGec : public engine::Component {

@@ -9,6 +9,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/UiSystem.h"
 #include "game/flow/FirebaseController.h"
 #include "game/flow/GameManager.h"
@@ -26,10 +27,11 @@ namespace {
 
 class TesterPanelTest : public ShippedSceneTest {
 protected:
+    // A press and, on the next frame, its release.
     static void Tap(const engine::Object* o, float along = 0.5f) {
         const engine::ui::Rect r = engine::ui::UiSystem::ScreenRectOf(o);
         engine::Input::QueueTap({r.x + r.width * along, r.y + r.height / 2});
-        Frame();
+        Frame(2);
     }
     static engine::Object* Named(const std::string& name) {
         for (engine::Object* o : Engine::AllObjects())
@@ -128,9 +130,24 @@ TEST_F(TesterPanelTest, CornerButtonOpensThePanelAndEveryControlReachesItsHandle
     EXPECT_TRUE(FirebaseController::NewTheme);
 
     // Three quarters along the slider's range 10..60.
-    Tap(Named("DistanceSlider"), 0.75f);
+    engine::Object* slider = Named("DistanceSlider");
+    Tap(slider, 0.75f);
     EXPECT_EQ(Named("DistanceText")->GetComponent<engine::ui::Text>()->text, "Camera distance: 47.5");
     EXPECT_FLOAT_EQ(CameraFollower::main->zDistance, 47.5f);
+    // Dragged: it follows the held pointer, past the end it stays at the end, and a release lets go.
+    const engine::ui::Rect r = engine::ui::UiSystem::ScreenRectOf(slider);
+    engine::Input::QueuePointerDown({r.x + r.width * 0.2f, r.y + r.height / 2});
+    Frame();
+    EXPECT_FLOAT_EQ(CameraFollower::main->zDistance, 20.0f);
+    engine::Input::QueuePointerMove({r.x + r.width * 2, r.y + r.height * 3});
+    Frame();
+    EXPECT_FLOAT_EQ(CameraFollower::main->zDistance, 60.0f);
+    engine::Input::QueuePointerUp({r.x + r.width * 2, r.y + r.height * 3});
+    Frame();
+    engine::Input::QueuePointerMove({r.x, r.y + r.height / 2});
+    Frame();
+    EXPECT_FLOAT_EQ(CameraFollower::main->zDistance, 60.0f);
+    EXPECT_EQ(Named("DistanceText")->GetComponent<engine::ui::Text>()->text, "Camera distance: 60");
 
     Tap(Named("NextMapButton"));
     Tap(Named("NextMapButton"));
@@ -148,6 +165,25 @@ TEST_F(TesterPanelTest, CornerButtonOpensThePanelAndEveryControlReachesItsHandle
     Tap(Named("TesterOpenButton"));
     EXPECT_FALSE(panel->IsOpen());
     TesterPanel::testerSettingsOn = false;
+}
+
+TEST_F(TesterPanelTest, LReloadsExceptWhileTheNicknameTakesTheTyping) {
+    TesterPanel::testerSettingsOn = true;
+    ASSERT_TRUE(LoadMain());
+    Engine::SetScenes({"scenes/main.json"});
+    engine::Handle<GameManager> first = GameManager::Instance;
+    auto* field = Engine::FindObjectOfType<engine::ui::InputField>();
+    ASSERT_TRUE(field);
+    field->Focus();
+    engine::Input::QueueKeyDown(engine::Key::L);
+    Frame(3);
+    EXPECT_TRUE(first);
+    field->EndEdit();
+    engine::Input::QueueKeyDown(engine::Key::L);
+    Frame(3);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(GameManager::Instance);
+    Engine::SetScenes({});
 }
 
 TEST_F(TesterPanelTest, RaceStartFollowsTheTesterMapOnePlayerAndThemeFreeze) {
