@@ -81,6 +81,11 @@ HttpGet::HttpGet(const std::string& url, const HttpGetOptions& options) : impl(s
     curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A name lookup still running at a timeout is left to finish on its own instead of being waited
+    // for: the lookup thread is libcurl's, and waiting for it would hold the frame.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+#endif
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     // One request: the connection is not kept for another.
