@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ShippedSceneTest.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/services/AdNetworks.h"
+#include "game/ads/AdsTestSupport.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/FigureRenderer.h"
 #include "engine/services/Prefs.h"
@@ -175,6 +179,54 @@ TEST_F(StoreUiTest, ADanceTilePlaysItsDanceOnTheFigureOfTheCharacterInUse) {
     ASSERT_NE(shirt, nullptr);
     EXPECT_FALSE(shirt->texture.empty());
     EXPECT_EQ(fr->shirtTexture, shirt->texture);
+}
+
+}  // namespace
+
+namespace {
+
+// Free gold: offered on opening only when a video is ready; paid only for a video watched to the end.
+TEST_F(StoreUiTest, FreeGoldComesWithAWatchedVideoOnly) {
+    struct Case {
+        const char* what;
+        bool ready, watched;
+        int gold;
+    } cases[] = {{"no video ready: no button", false, false, 100},
+                 {"watched to the end: +75", true, true, 175},
+                 {"screen taken away unwatched: nothing", true, false, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Engine::Reset();
+        engine::Prefs::DeleteAll();
+        adstest::Networks(c.ready ? engine::Json::object() : adstest::NoFill());
+        adstest::SwitchedOn();
+        engine::LogCapture log;
+        StoreUi* s = Open(100);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(adstest::FramesUntil([&] { return !c.ready || AdsMediationController::instance->isRewardedVideoReady(); }));
+        // The button's offer is judged on opening.
+        UiManagerNew::Instance->mainMenuUi->closeStoreButton->Click();
+        Frame(2);
+        UiManagerNew::Instance->mainMenuUi->openStoreButton->Click();
+        Frame(2);
+        engine::ui::Button* free = s->coinRewardButton.Get();
+        ASSERT_NE(free, nullptr);
+        EXPECT_EQ(free->gameObject()->activeInHierarchy(), c.ready);
+        if (c.ready) {
+            free->Click();
+            if (c.watched) {
+                EXPECT_TRUE(adstest::WatchToEnd());
+            } else {
+                ASSERT_TRUE(adstest::FramesUntil([] { return engine::ads::AdScreen::Current() != nullptr; }));
+                engine::ads::AdScreen::DestroyScreen();
+                Frame(5);
+            }
+        }
+        Frame(2);
+        EXPECT_EQ(engine::Prefs::GetInt("PlayerGoldCount"), c.gold);
+        EXPECT_EQ(log.Count("Analytic FreeGoldButtonCompleted"), c.gold > 100 ? 1 : 0);
+        engine::ServiceSettings::Reset();
+    }
 }
 
 }  // namespace
