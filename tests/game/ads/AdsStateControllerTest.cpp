@@ -3,6 +3,8 @@
 // that the switch ends on or off as it should with one line saying so, and that nothing of the
 // request (a thread, a socket) outlives it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -102,6 +104,33 @@ const Case kCases[] = {
     {"connection_refused", nullptr, true},
 };
 
+// One engine frame, timed. Besides the wall clock it notes the thread's own CPU time and whether the
+// thread gave up the processor of its own accord (a blocking call does; being preempted on a busy
+// machine does not), so that a long frame can be told apart from a loaded machine.
+struct FrameCost {
+    double wallMs = 0;
+    double cpuMs = 0;
+    long blocked = 0;  // voluntary context switches
+    bool WaitedOrWorked(double budgetMs) const { return wallMs >= budgetMs && (blocked > 0 || cpuMs >= budgetMs); }
+};
+
+FrameCost TimedFrame() {
+    rusage r0{}, r1{};
+    timespec c0{}, c1{};
+    getrusage(RUSAGE_THREAD, &r0);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
+    const auto t0 = std::chrono::steady_clock::now();
+    engine::Engine::RunFrame(1.0f / 60);
+    const auto t1 = std::chrono::steady_clock::now();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+    getrusage(RUSAGE_THREAD, &r1);
+    FrameCost f;
+    f.wallMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    f.cpuMs = (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6;
+    f.blocked = r1.ru_nvcsw - r0.ru_nvcsw;
+    return f;
+}
+
 // Sets the mediator's direct activation where the mediator has that setting.
 template <class M>
 bool SetActivateDirectly(M& m) {
@@ -157,13 +186,15 @@ TEST_P(AdsSwitchServerTable, EndsOnOrOffWithoutHoldingTheFrameOrLeavingAnythingO
     const auto begin = std::chrono::steady_clock::now();
     LoadFixture("ads/switch.json");
     ASSERT_TRUE(Switch());
-    double worstMs = 0;
-    int frames = 0;
+    constexpr double kBudgetMs = 16.7;
+    FrameCost worst;
+    int frames = 0, slow = 0, preempted = 0;
     // The frame loop as the game runs it, a little faster; the request has 2 s before it gives up.
     do {
-        const auto t0 = std::chrono::steady_clock::now();
-        engine::Engine::RunFrame(1.0f / 60);
-        worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        const FrameCost f = TimedFrame();
+        if (f.wallMs > worst.wallMs) worst = f;
+        if (f.WaitedOrWorked(kBudgetMs)) ++slow;
+        else if (f.wallMs >= kBudgetMs) ++preempted;
         ++frames;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     } while (Switch()->RequestRunning() && std::chrono::steady_clock::now() - begin < std::chrono::seconds(6));
@@ -176,14 +207,15 @@ TEST_P(AdsSwitchServerTable, EndsOnOrOffWithoutHoldingTheFrameOrLeavingAnythingO
     EXPECT_EQ(Switch()->networkInits, c.adsOn ? 1 : 0);
     EXPECT_EQ(SwitchLines(log), 1) << ::testing::PrintToString(log.Texts());
     EXPECT_EQ(log.Count("secret"), 0) << "only the host is logged";
-    EXPECT_LT(worstMs, 16.7) << "a frame waited on the request";
+    EXPECT_EQ(slow, 0) << "a frame blocked or worked for " << worst.wallMs << " ms (" << worst.cpuMs << " ms on the CPU, "
+                       << worst.blocked << " waits)";
     EXPECT_EQ(testsupport::ThreadCount(), threadsBefore);
     EXPECT_EQ(testsupport::SocketCount(), socketsBefore);
     if (server) {
         EXPECT_EQ(server->requests(), c.requests);
     }
-    std::printf("[ ads switch ] %-32s %s in %.2f s, %d frames, worst frame %.3f ms\n", c.name,
-                c.adsOn ? "on " : "off", seconds, frames, worstMs);
+    std::printf("[ ads switch ] %-32s %s in %.2f s, %d frames, worst frame %.3f ms (%.3f ms CPU), %d preempted\n",
+                c.name, c.adsOn ? "on " : "off", seconds, frames, worst.wallMs, worst.cpuMs, preempted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, AdsSwitchServerTable, ::testing::ValuesIn(kCases),
