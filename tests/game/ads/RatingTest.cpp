@@ -7,11 +7,14 @@
 
 #include "ShippedSceneTest.h"
 #include "engine/core/Engine.h"
+#include "engine/services/SocialClient.h"
 #include "engine/services/ServiceSettings.h"
 #include "engine/services/StoreReview.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ads/AnalyticsManager.h"
+#include "game/ads/SocialAnalyticsManager.h"
 #include "game/ads/ZarnRatingController.h"
 #include "game/common/Enums.h"
 #include "game/flow/GameManager.h"
@@ -113,6 +116,31 @@ TEST_F(RatingTest, TheSecondCompletedSeasonShowsTheRateUsPanelWithItsTextsAndEac
         EXPECT_EQ(RatingRequestCounter::count, 0);
         Frame(2);
     }
+}
+
+TEST_F(RatingTest, AReloadedSceneKeepsOneOfEachManagerAndTheRunsCountAndItsOneAppEvent) {
+    GameUI::UiManagerNew* ui = LoadMain();
+    ASSERT_TRUE(ui && ZarnRatingController::instance && SocialAnalyticsManager::instance && AnalyticsManager::instance);
+    ASSERT_EQ(engine::SocialClient::AppEvents().size(), 1u);
+    ZarnRatingController::instance->ShowRatingDialog();
+    const AnalyticsManager* oldAnalytics = AnalyticsManager::instance.Get();
+
+    engine::Engine::SetScenes({"scenes/main.json"});
+    engine::Engine::LoadScene(0);
+    Frame(kPastLoading);
+    ui = GameUI::UiManagerNew::Instance.Get();
+    ASSERT_TRUE(ui);
+    EXPECT_EQ(engine::Engine::FindObjectsOfType<ZarnRatingController>(true).size(), 1u);
+    EXPECT_EQ(engine::Engine::FindObjectsOfType<SocialAnalyticsManager>(true).size(), 1u);
+    EXPECT_EQ(engine::Engine::FindObjectsOfType<AnalyticsManager>(true).size(), 1u);
+    EXPECT_TRUE(AnalyticsManager::instance && AnalyticsManager::instance.Get() != oldAnalytics);
+    EXPECT_EQ(engine::SocialClient::InitCalls(), 1);
+    EXPECT_EQ(engine::SocialClient::AppEvents().size(), 1u);
+    // The count is the run's, not the scene's: the next completed season asks, in the new scene.
+    EXPECT_EQ(RatingRequestCounter::count, 1);
+    ZarnRatingController::instance->ShowRatingDialog();
+    Frame(2);
+    EXPECT_TRUE(ui->rateusPanel->activeSelf());
 }
 
 }  // namespace
