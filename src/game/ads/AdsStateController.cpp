@@ -16,35 +16,6 @@ namespace {
 
 constexpr const char* kSection = "adsSwitch";
 
-// The mediator is being grown into the real one; these read what it offers today and pick up its
-// direct-activation setting, its network start-up and its key name as soon as it has them.
-template <class M>
-bool ActivatesDirectly(const M& m) {
-    if constexpr (requires { m.activateAdsDirectly; })
-        return m.activateAdsDirectly;
-    else
-        return false;
-}
-
-template <class M>
-void StartNetworks(M& m) {
-    if constexpr (requires {
-                      m.InitPrimaryNetwork();
-                      m.InitSecondaryNetwork();
-                  }) {
-        m.InitPrimaryNetwork();
-        m.InitSecondaryNetwork();
-    }
-}
-
-template <class M>
-std::string CheckedKey() {
-    if constexpr (requires { M::PREF_HAS_CHECKED_ADS_STATE; })
-        return std::string(M::PREF_HAS_CHECKED_ADS_STATE);
-    else
-        return "CHECKED_STs";
-}
-
 bool IsYes(const std::string& body) { return body == "true" || body == "True" || body == "TRUE"; }
 
 // A short, escaped excerpt of what the server said.
@@ -71,10 +42,10 @@ void AdsStateController::Awake() {
 
 void AdsStateController::Start() {
     if (isDuplicate) return;
-    const std::string key = CheckedKey<AdsMediationController>();
+    const std::string key = AdsMediationController::PREF_HAS_CHECKED_ADS_STATE;
     std::string note;
     AdsMediationController* mediator = AdsMediationController::instance.Get();
-    if (mediator && ActivatesDirectly(*mediator)) {
+    if (mediator && mediator->activateAdsDirectly) {
         StoreChecked();
         InitNetworks();
         note = "ads on directly";
@@ -138,7 +109,10 @@ void AdsStateController::TurnAdsOn() {
 
 void AdsStateController::InitNetworks() {
     ++networkInits;
-    if (AdsMediationController* m = AdsMediationController::instance.Get()) StartNetworks(*m);
+    if (AdsMediationController* m = AdsMediationController::instance.Get()) {
+        m->InitPrimaryNetwork();
+        m->InitSecondaryNetwork();
+    }
 }
 
-void AdsStateController::StoreChecked() { engine::Prefs::SetInt(CheckedKey<AdsMediationController>(), 1); }
+void AdsStateController::StoreChecked() { engine::Prefs::SetInt(AdsMediationController::PREF_HAS_CHECKED_ADS_STATE, 1); }

@@ -131,17 +131,6 @@ FrameCost TimedFrame() {
     return f;
 }
 
-// Sets the mediator's direct activation where the mediator has that setting.
-template <class M>
-bool SetActivateDirectly(M& m) {
-    if constexpr (requires { m.activateAdsDirectly; }) {
-        m.activateAdsDirectly = true;
-        return true;
-    } else {
-        return false;
-    }
-}
-
 class AdsStateControllerTest : public GameTestBase {
 protected:
     void SetUp() override {
@@ -205,6 +194,7 @@ TEST_P(AdsSwitchServerTable, EndsOnOrOffWithoutHoldingTheFrameOrLeavingAnythingO
     EXPECT_FALSE(Switch()->RequestRunning()) << "the request outlived its timeout";
     EXPECT_EQ(engine::Prefs::HasKey(kKey), c.adsOn);
     EXPECT_EQ(Switch()->networkInits, c.adsOn ? 1 : 0);
+    EXPECT_EQ(AdsMediationController::adsEnabled, c.adsOn);
     EXPECT_EQ(SwitchLines(log), 1) << ::testing::PrintToString(log.Texts());
     EXPECT_EQ(log.Count("secret"), 0) << "only the host is logged";
     EXPECT_EQ(slow, 0) << "a frame blocked or worked for " << worst.wallMs << " ms (" << worst.cpuMs << " ms on the CPU, "
@@ -239,7 +229,7 @@ TEST_F(AdsStateControllerTest, AsksNothingOnceSwitchedOnOrWhenTheMediatorActivat
     engine::Prefs::DeleteAll();
     {
         LoadFixture("ads/switch.json");
-        if (!SetActivateDirectly(*AdsMediationController::instance.Get())) GTEST_SKIP() << "the mediator has no direct activation yet";
+        AdsMediationController::instance->activateAdsDirectly = true;
         Frame(30);
         EXPECT_EQ(server.requests(), 0);
         EXPECT_TRUE(engine::Prefs::HasKey(kKey));
