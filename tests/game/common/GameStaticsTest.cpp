@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/Prefs.h"
 #include "game/ads/AdsMediationController.h"
+#include "game/ads/AdsStateController.h"
 #include "game/ads/AnalyticsManager.h"
 #include "game/ads/SocialAnalyticsManager.h"
 #include "game/ads/ZarnRatingController.h"
@@ -115,6 +116,7 @@ TEST_F(GameStaticsTest, EverySingleManagerSlotIsFreedForTheNextScene) {
         Claim("CameraFollower", CameraFollower::main),
         Claim("CoinManager", CoinManager::instance),
         Claim("AdsMediationController", AdsMediationController::instance),
+        Claim("AdsStateController", AdsStateController::instance),
         Claim("AnalyticsManager", AnalyticsManager::instance),
         Claim("SocialAnalyticsManager", SocialAnalyticsManager::instance),
         Claim("ZarnRatingController", ZarnRatingController::instance),
