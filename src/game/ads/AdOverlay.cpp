@@ -69,6 +69,14 @@ AdOverlay* AdOverlay::Create(Object* parent) {
     root->AddComponent<ui::Canvas>()->sortingOrder = kSortingOrder;
     auto* overlay = root->AddComponent<AdOverlay>();
 
+    // The primary banner's 50-pixel band (at the 1280x720 window) at the bottom centre, clear of the
+    // menu's Play button; a banner takes the presses on it. Made first so the full-screen ad covers it.
+    Object* b = Panel("AdBanner", root, {0.5f, 0}, {0.5f, 0}, {0, 37.5f}, {960, 75}, {0.98f, 0.86f, 0.2f, 1}, true);
+    b->GetComponent<ui::RectTransform>()->pivot = {0.5f, 0.5f};
+    Label("AdBannerText", b, {0, 0}, {920, 70}, 40, "Banner ad (primary network)")->color = {0.1f, 0.1f, 0.1f, 1};
+    overlay->banner = b;
+    b->SetActive(false);
+
     // The full-screen ad: its backdrop takes every press, so nothing below it gets one.
     Object* s = Panel("AdScreen", root, {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.06f, 0.07f, 0.12f, 1}, true);
     overlay->screen = s;
@@ -84,12 +92,6 @@ AdOverlay* AdOverlay::Create(Object* parent) {
     overlay->skipButton->AddListener([] { ads::AdScreen::Skip(); });
     s->SetActive(false);
 
-    // The primary banner's band at the bottom centre; a banner takes the presses on it.
-    Object* b = Panel("AdBanner", root, {0.5f, 0}, {0.5f, 0}, {0, 60}, {960, 120}, {0.98f, 0.86f, 0.2f, 1}, true);
-    b->GetComponent<ui::RectTransform>()->pivot = {0.5f, 0.5f};
-    Label("AdBannerText", b, {0, 0}, {920, 110}, 44, "Banner ad (primary network)")->color = {0.1f, 0.1f, 0.1f, 1};
-    overlay->banner = b;
-    b->SetActive(false);
     overlay->Refresh();
     return overlay;
 }
