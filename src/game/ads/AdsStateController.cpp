@@ -64,6 +64,15 @@ void AdsStateController::Start() {
     engine::Log::Info("ads switch: " + note);
 }
 
+void AdsStateController::OnDisable() {
+    // The routine that polls the request stops with the object; an unpolled request would hold its
+    // connection open for nothing.
+    if (!request) return;
+    const std::string host = engine::Excerpt(request->Host().empty() ? std::string("?") : request->Host(), 64);
+    request.reset();
+    engine::Log::Info("ads switch: " + host + ": request dropped unanswered, ads stay off");
+}
+
 void AdsStateController::OnDestroy() {
     // Quitting mid-request closes the connection with the handle.
     request.reset();

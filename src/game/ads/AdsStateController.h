@@ -21,6 +21,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     // Watched by tests: how often the networks were asked to start, and whether a request is out.

@@ -288,4 +288,23 @@ TEST_F(AdsStateControllerTest, WithoutAMediatorTheKeyIsStillStored) {
     EXPECT_TRUE(log.Contains("no ad mediator"));
 }
 
+TEST_F(AdsStateControllerTest, ASwitchTurnedOffMidRequestClosesItsConnection) {
+    const int socketsBefore = testsupport::SocketCount();
+    LoopbackHttpServer server([](const Conn& c) { c.Hold(); });
+    UseUrl(server.Url());
+    engine::LogCapture log;
+    LoadFixture("ads/switch.json");
+    ASSERT_TRUE(RunUntil([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return server.requests() == 1;
+    }));
+    Switch()->gameObject()->SetActive(false);
+    Frame(2);
+    server.Stop();
+    EXPECT_FALSE(Switch()->RequestRunning());
+    EXPECT_FALSE(engine::Prefs::HasKey(kKey));
+    EXPECT_EQ(SwitchLines(log), 1);
+    EXPECT_EQ(testsupport::SocketCount(), socketsBefore);
+}
+
 }  // namespace
