@@ -1,4 +1,3 @@
-#include "game/ads/AnalyticsManager.h"
 #include "game/racers/Controller.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "game/ads/AnalyticsManager.h"
 #include "game/progress/AILevels.h"
 #include "game/flow/BasicCoroutineHandler.h"
 #include "game/flow/FirebaseController.h"
