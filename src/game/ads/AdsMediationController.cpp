@@ -11,6 +11,7 @@
 #include "engine/services/Prefs.h"
 #include "engine/services/ServiceSettings.h"
 #include "game/ads/AdOverlay.h"
+#include "game/common/PersistentInstance.h"
 
 REGISTER_COMPONENT(AdsMediationController);
 
@@ -70,14 +71,11 @@ void AdsMediationController::Awake() {
         engine::Prefs::SetInt(PREF_HAS_CHECKED_ADS_STATE, 1);
         if (activatePrimaryTestMode) interstitialInterval = 1;
     }
-    if (instance && instance.Get() != this) {
+    if (!ClaimPersistentInstance(instance, this)) {
         // A reloaded scene's copy: the first mediator keeps the networks; this one does nothing more.
         duplicate = true;
-        engine::Engine::Destroy(gameObject());
         return;
     }
-    instance = this;
-    engine::Engine::DontDestroyOnLoad(gameObject());
     AdOverlay::Create(gameObject());
     if (engine::Prefs::HasKey(PREF_HAS_CHECKED_ADS_STATE)) {
         InitPrimaryNetwork();

@@ -9,6 +9,7 @@
 #include "engine/services/Prefs.h"
 #include "engine/services/ServiceSettings.h"
 #include "game/ads/AdsMediationController.h"
+#include "game/common/PersistentInstance.h"
 
 REGISTER_COMPONENT(AdsStateController);
 
@@ -26,13 +27,10 @@ std::string Quoted(const std::string& text) {
 }  // namespace
 
 void AdsStateController::Awake() {
-    if (instance && instance.Get() != this) {
+    if (!ClaimPersistentInstance(instance, this)) {
         isDuplicate = true;
-        engine::Engine::Destroy(gameObject());
         return;
     }
-    instance = this;
-    engine::Engine::DontDestroyOnLoad(gameObject());
     adsStateUrl = engine::ServiceSettings::String(kSection, "adsStateUrl", "");
     requestOptions.connectTimeoutSeconds = engine::ServiceSettings::Number(kSection, "connectTimeoutSeconds", 10, 0.1, 120);
     requestOptions.totalTimeoutSeconds = engine::ServiceSettings::Number(kSection, "totalTimeoutSeconds", 20, 0.1, 300);

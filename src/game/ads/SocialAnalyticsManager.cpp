@@ -6,17 +6,15 @@
 #include "engine/core/Time.h"
 #include "engine/services/AnalyticsClient.h"
 #include "engine/services/SocialClient.h"
+#include "game/common/PersistentInstance.h"
 
 REGISTER_COMPONENT(SocialAnalyticsManager);
 
 void SocialAnalyticsManager::Awake() {
-    if (instance && instance.Get() != this) {
+    if (!ClaimPersistentInstance(instance, this)) {
         isDuplicate = true;
-        engine::Engine::Destroy(gameObject());
         return;
     }
-    instance = this;
-    engine::Engine::DontDestroyOnLoad(gameObject());
 }
 
 void SocialAnalyticsManager::OnEnable() {

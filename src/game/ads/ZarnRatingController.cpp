@@ -6,18 +6,16 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/services/StoreReview.h"
+#include "game/common/PersistentInstance.h"
 #include "game/ui/UiManagerNew.h"
 
 REGISTER_COMPONENT(ZarnRatingController);
 
 void ZarnRatingController::Awake() {
-    if (instance && instance.Get() != this) {
+    if (!ClaimPersistentInstance(instance, this)) {
         isDuplicate = true;
-        engine::Engine::Destroy(gameObject());
         return;
     }
-    instance = this;
-    engine::Engine::DontDestroyOnLoad(gameObject());
     // The service's dialog is the game's rate-us panel, in whichever scene is loaded when it shows.
     engine::StoreReview::SetDialog([] {
         if (GameUI::UiManagerNew* ui = GameUI::UiManagerNew::Instance.Get()) ui->ShowRateUsPanel();
