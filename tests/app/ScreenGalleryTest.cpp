@@ -42,7 +42,8 @@ struct Shot {
 // Seed 1 on the shipped maps: loading ends at 3.3 s and play is pressed at 3.52 s; the search names
 // appear from 3.9 s; the race runs from 9.2 s, its final lap from 55.6 s; the win's finish shows at
 // 81.3 s, its season bar fills until 82.3 s and its choices show then. After one won race, a careless
-// player loses the next (map 2) and its finish shows at 97.5 s. After three won races play opens the
+// player on seed 5 loses the next (map 2, second) and its choices show from 97 s, under the banner
+// that a second launch shows. After three won races play opens the
 // bonus loading screen, its title settled by 5.4 s; the bonus finish shows from 38.7 s.
 const Shot kShots[] = {
     {"menu", Prep::Fresh, "3.45", {467, 533, 346, 120}},
@@ -51,7 +52,7 @@ const Shot kShots[] = {
     {"final-lap", Prep::Fresh, "56.5", {380, 275, 480, 90}},
     {"season-bar", Prep::Fresh, "81.8", {370, 470, 540, 65}},
     {"finish-win", Prep::Fresh, "83", {110, 95, 500, 275}},
-    {"finish-loss", Prep::OneWin, "97.9", {110, 95, 500, 275}},
+    {"finish-loss", Prep::OneWin, "97.3", {110, 95, 500, 275}},
     {"bonus-loading", Prep::BonusDue, "5.4", {370, 120, 540, 290}},
     {"bonus-finish", Prep::BonusDue, "39", {300, 280, 680, 380}},
 };
@@ -89,7 +90,7 @@ testsupport::ProcessResult RunIn(const std::string& locale, const fs::path& data
                                  const fs::path& outDir, const std::string& lang) {
     std::vector<std::string> args = {"/usr/bin/env", "-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "LEAPWAY_ASSETS",
                                      "LANG=" + locale + ".UTF-8", LEAPWAY_BINARY, "--window", "1280x720", "--seed",
-                                     "1", "--autoplay", "--data-dir", data.string()};
+                                     prep == Prep::OneWin ? "5" : "1", "--autoplay", "--data-dir", data.string()};
     if (prep == Prep::OneWin) args.push_back("--careless");
     for (const Shot& s : kShots)
         if (s.prep == prep) {
