@@ -76,6 +76,14 @@ public:
     static void SetApplicationPaused(bool paused);
     // Modules with global state (physics worlds, caches) clear it when the engine is reset.
     static void OnReset(std::function<void()> fn);
+    // A module's state for the run, made on first use and put back to its defaults at every Reset.
+    template <class T>
+    static T& StateResetWithEngine() {
+        static T state;
+        static const bool hooked = (OnReset([] { state = T{}; }), true);
+        (void)hooked;
+        return state;
+    }
 
 private:
     // The engine's own hooks, reached through detail::Lifecycle by objects and the scene loader.

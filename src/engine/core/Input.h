@@ -49,11 +49,12 @@ public:
     static const Area& TextInputArea();
     // A press that is down and released within one frame (a tap).
     static void QueueTap(Vector2 pixels);
-    // While true (an ad covers the game), presses are swallowed.
+    // While true (an ad covers the game), the game's presses and keys are swallowed.
     static void SetBlocked(bool blocked);
     static bool Blocked();
-    // The presses swallowed this frame while blocked, at mousePosition(), for the screen that blocks
-    // them (the ad on screen routes them to its own buttons). A tap brings both in one frame.
+    // The presses swallowed this frame while blocked, at mousePosition(): the UI still routes them, so
+    // the screen covering the game (the ad, whose backdrop takes the rest) gets them. A tap brings both
+    // in one frame.
     static bool GetBlockedPointerDown();
     static bool GetBlockedPointerUp();
 

@@ -128,10 +128,10 @@ void Deliver(const PrimaryReport& r) {
 
 void Pump(float) {
     State& s = S();
-    const NetworkBehaviour b = NetworkBehaviour::Read("primary");
     for (auto& [name, p] : s.placements) {
         if (p.state != Placement::State::Loading || !Due(p.due, p.frame)) continue;
-        if (Fills(b.fillRate)) {
+        // Read when a load answers, not every frame (a bad value would be logged each frame).
+        if (Fills(NetworkBehaviour::Read("primary").fillRate)) {
             p.state = Placement::State::Ready;
             Report({PrimaryReport::Kind::Ready, name});
         } else {

@@ -22,12 +22,7 @@ struct State {
     bool oversizeLogged = false;
 };
 
-State& S() {
-    static State s;
-    static const bool hooked = (Engine::OnReset([] { s = State{}; }), true);
-    (void)hooked;
-    return s;
-}
+State& S() { return Engine::StateResetWithEngine<State>(); }
 
 void WriteFailed(const std::filesystem::path& file, const std::string& why) {
     State& s = S();

@@ -19,12 +19,7 @@ struct State {
     std::function<void(bool)> onHideGame;
 };
 
-State& S() {
-    static State s;
-    static const bool hooked = (Engine::OnReset([] { s = State{}; }), true);
-    (void)hooked;
-    return s;
-}
+State& S() { return Engine::StateResetWithEngine<State>(); }
 
 }  // namespace
 

@@ -14,12 +14,7 @@ struct State {
     int shown = 0;
 };
 
-State& S() {
-    static State s;
-    static const bool hooked = (Engine::OnReset([] { s = State{}; }), true);
-    (void)hooked;
-    return s;
-}
+State& S() { return Engine::StateResetWithEngine<State>(); }
 
 }  // namespace
 

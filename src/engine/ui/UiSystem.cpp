@@ -55,10 +55,11 @@ void UiSystem::EnsureInstalled() {
     Engine::AddSystem(Phase::Input, [](float) {
         RectTransform::NewLinkFrame();
         for (auto* f : detail::LiveOf(detail::Registered<InputField>())) f->ProcessInput();
-        // Press before release: a tap brings both in one frame.
-        if (Input::GetMouseButtonDown(0))
+        // Press before release: a tap brings both in one frame. Presses kept from the game while input
+        // is blocked still reach the screens, where the screen that covers the game takes them first.
+        if (Input::GetMouseButtonDown(0) || Input::GetBlockedPointerDown())
             RoutePointerDown(ScreenToCanvas(Input::mousePosition(), Screen::width, Screen::height));
-        if (Input::GetMouseButtonUp(0))
+        if (Input::GetMouseButtonUp(0) || Input::GetBlockedPointerUp())
             RoutePointerUp(ScreenToCanvas(Input::mousePosition(), Screen::width, Screen::height));
     });
     static const bool hooked = (Engine::OnReset([] {

@@ -3,13 +3,11 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Input.h"
 #include "engine/core/Object.h"
 #include "engine/services/AdNetworks.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiSystem.h"
 
 using engine::Color;
 using engine::Object;
@@ -106,14 +104,6 @@ void AdOverlay::OnDestroy() {
 
 bool AdOverlay::AdShown() const { return screen && screen->activeSelf(); }
 bool AdOverlay::BannerShown() const { return banner && banner->activeSelf(); }
-
-void AdOverlay::Update() {
-    // The presses the blocked input swallowed go to the ad's own buttons (its backdrop takes the rest).
-    if (!AdShown()) return;
-    const Vector2 at = ui::UiSystem::ScreenToCanvas(engine::Input::mousePosition(), engine::Screen::width, engine::Screen::height);
-    if (engine::Input::GetBlockedPointerDown()) ui::UiSystem::RoutePointerDown(at);
-    if (engine::Input::GetBlockedPointerUp()) ui::UiSystem::RoutePointerUp(at);
-}
 
 void AdOverlay::LateUpdate() { Refresh(); }
 

@@ -27,7 +27,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void Update() override;
     void LateUpdate() override;
     bool AdShown() const;
     bool BannerShown() const;
